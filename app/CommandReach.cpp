@@ -11,6 +11,7 @@ constexpr OSType kChart = FourCharCode("ChWn");
 constexpr OSType kPortfolio = FourCharCode("Port");
 // The file browser.
 constexpr OSType kFileBrowser = FourCharCode("FilB");
+constexpr OSType kMappings = FourCharCode("MAPS");
 
 constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("Upgr"), "the welcome window's Upgrade button", 0, "the welcome window open",
@@ -54,7 +55,12 @@ constexpr std::array kSentIndirectly = {
     CommandReason{FourCharCode("LSVt"), "the tool control's line-study menu, popped up by a second press", kChart,
                   "the line-study tool chosen", "\"Vertical Line\""},
     // The portfolio window's.
-    CommandReason{FourCharCode("FBFi"), "the views menu, one item per saved view (none at first)", kPortfolio},
+    // A sender ending in " > " names an item that holds a submenu: the item itself
+    // sends nothing, its submenu's items send their own codes.
+    CommandReason{FourCharCode("EdtC"), "the Edit Column item holds a submenu of the columns, whose items edit one",
+                  kPortfolio, nullptr, "Edit Column > "},
+    CommandReason{FourCharCode("RemC"), "the Remove Column item holds a submenu of the columns, whose items remove one",
+                  kPortfolio, nullptr, "Remove Column > "},
     // The file browser's: the second mode of each database-choice group is sent by the
     // group's radio button, which the sweep leaves alone as a value; the first is also
     // a toolbar item's.
@@ -64,10 +70,14 @@ constexpr std::array kSentIndirectly = {
                   "the portfolios database shown", "\"Views\""},
     CommandReason{FourCharCode("FBTM"), "the Tests database-choice group's Tests button", kFileBrowser,
                   "the trading systems database shown", "\"Tests\""},
-    // The import document window's.
-    CommandReason{FourCharCode("CnIm"),
-                  "the Start Import item once the file is queued, and a second item while it waits for its release",
-                  FourCharCode("UTID")},
+    // The mappings window's: the type cell of the selected mapping pops up the types.
+    CommandReason{FourCharCode("MTy1"), "the type cell's pop-up", kMappings, nullptr, "\"Type\" cell's pop-up"},
+    CommandReason{FourCharCode("MTy2"), "the type cell's pop-up", kMappings, nullptr, "\"Type\" cell's pop-up"},
+    CommandReason{FourCharCode("MTy3"), "the type cell's pop-up", kMappings, nullptr, "\"Type\" cell's pop-up"},
+    CommandReason{FourCharCode("MTy4"), "the type cell's pop-up", kMappings, nullptr, "\"Type\" cell's pop-up"},
+    CommandReason{FourCharCode("MTy5"), "the type cell's pop-up", kMappings, nullptr, "\"Type\" cell's pop-up"},
+    CommandReason{FourCharCode("MTy6"), "the type cell's pop-up", kMappings, nullptr, "\"Type\" cell's pop-up"},
+    CommandReason{FourCharCode("MTy7"), "the type cell's pop-up", kMappings, nullptr, "\"Type\" cell's pop-up"},
 };
 
 // Empty while every code has its sender.

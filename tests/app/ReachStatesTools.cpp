@@ -16,6 +16,7 @@
 #include "textimport/ui/CUTIDocumentWindow.h"
 #include "textimport/ui/CUTIQueueWindow.h"
 #include "ui/BBrowser.h"
+#include "ui/BCarbonEvent.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BrowserEditCommands.h"
 
@@ -102,6 +103,17 @@ bool ClickSender(BWindowController& controller, OSType command)
             Settle();
             return true;
         }
+    return false;
+}
+
+// Whether the window shows an enabled button or toolbar item that sends the command.
+bool ClickableSender(BWindowController& controller, OSType command)
+{
+    QWidget* window = controller.GetWindowRef();
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (widget->property("commandID").value<uint32_t>() == command && widget->isVisibleTo(window) &&
+            widget->isEnabled())
+            return true;
     return false;
 }
 
@@ -226,6 +238,17 @@ bool PasteRowsAndTakeThemBack(BWindowController& controller)
     return PasteRows(controller) && ChooseFromMenuBar(controller, FourCharCode("undo"));
 }
 
+// The portfolio's look kept as a view among the saved views, as Save Current View As
+// keeps it: the views menus then list it.
+bool SaveAView(BWindowController& controller)
+{
+    auto* portfolio = dynamic_cast<CPortfolioWindow*>(&controller);
+    if (portfolio == nullptr)
+        return false;
+    portfolio->SaveView(BCFString("Reach View"), GetDataFolders().views);
+    return std::filesystem::exists(GetDataFolders().views / "Reach View");
+}
+
 // ---- The VadovuRuroze
 
 // Enough to fill the list: a right click in its middle lands on a security.
@@ -267,6 +290,31 @@ bool QueueAFileWhilePaused(BWindowController& controller)
 }
 
 // ---- The import document and the import settings
+
+// Another file queued in the paused import queue from the queue's window, then the
+// document's Start Import clicked: the file waits behind it (on an idle queue it would
+// run at once), and the toolbar item turns to Cancel Import.
+bool StartImportWhilePaused(BWindowController& controller)
+{
+    auto* document = dynamic_cast<CUTIDocumentWindow*>(&controller);
+    if (document == nullptr)
+        return false;
+    const QPointer<QWidget> window = controller.GetWindowRef();
+    BCarbonEvent::ProcessCommand(kUTIQueueWindowKind);
+    Settle();
+    BWindowController* queue = BWindowController::FindWindowControllerOfKind(kUTIQueueWindowKind);
+    if (queue == nullptr || !QueueAFileWhilePaused(*queue) || window == nullptr)
+        return false;
+    window->raise();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window) || !ClickSender(controller, FourCharCode("StIm")))
+        return false;
+    return QTest::qWaitFor(
+        [&] {
+            return CUTIQueue::GetQueue().CountPendingJobs() > 0 && ClickableSender(controller, FourCharCode("CnIm"));
+        },
+        5000);
+}
 
 // The settings file clicked in the file list; one made with the toolbar's New first
 // when there is none.
@@ -347,13 +395,18 @@ std::vector<ReachState> ToolReachStates(std::string_view window)
 {
     if (window == "portfolio")
         return {{"rows pasted, the first clicked", &PasteRowsAndChooseTheFirst},
-                {"rows pasted and taken back", &PasteRowsAndTakeThemBack}};
+                {"rows pasted and taken back", &PasteRowsAndTakeThemBack},
+                {"a view saved", &SaveAView}};
     if (window == "vadovururoze")
         return {{"a security clicked", &ChooseASecurity}};
     if (window == "import-queue")
         return {{"the queue paused, a file dropped in and clicked", &QueueAFileWhilePaused}};
     if (window == "import-document")
-        return ImportFormStates(3121, 3210, [](BWindowController&) { return true; });
+    {
+        std::vector<ReachState> states = ImportFormStates(3121, 3210, [](BWindowController&) { return true; });
+        states.push_back({"another file waiting in the paused queue, Start Import clicked", &StartImportWhilePaused});
+        return states;
+    }
     if (window == "import-settings")
         return ImportFormStates(2121, 2210, &ChooseASettingsFile);
     if (window == "holidays" || window == "mappings")

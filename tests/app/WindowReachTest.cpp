@@ -101,6 +101,7 @@
 #include "tests/foundation/CalendarDay.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QLineEdit>
 
@@ -148,8 +149,6 @@ struct WindowKindCase
     // Sets the window up before each code, for a dispatch that takes a code only
     // when its own state allows it (a selection).
     void (*prepare)(BWindowController&) = nullptr;
-    // Whether something in the window pops up a menu at first.
-    bool popsUpMenus = true;
 };
 
 // The file browser at the root of the charts database, a folder there selected: the
@@ -209,28 +208,22 @@ const WindowKindCase kKinds[] = {
     {FourCharCode("NwST"), "system-test", kSystemTestSpecKind, &GetSystemTestSpecWindowCommands},
     {FourCharCode("SVFl"), "file-browser", kFileBrowserWindowKind, &GetFileBrowserWindowCommands, nullptr,
      &SelectAFolderInTheBrowser},
-    {FourCharCode("CIns"), "chart-inspector", kChartInspectorKind, &GetChartInspectorWindowCommands, nullptr, nullptr,
-     false},
-    {0, "system-test-results", kSystemTestResultsKind, &GetSystemTestResultsWindowCommands, &OpenResultsOfOneSecurity,
-     nullptr, false},
+    {FourCharCode("CIns"), "chart-inspector", kChartInspectorKind, &GetChartInspectorWindowCommands},
+    {0, "system-test-results", kSystemTestResultsKind, &GetSystemTestResultsWindowCommands, &OpenResultsOfOneSecurity},
     // The notes, create-quote-file, quote-file audit and function library windows.
-    {FourCharCode("NotW"), "notes", kNotesWindowKind, &GetNotesWindowCommands, nullptr, nullptr, false},
-    {FourCharCode("CrQF"), "create-quote-file", FourCharCode("CrQF"), &GetCreateQuoteFileCommands, nullptr, nullptr,
-     false},
-    {FourCharCode("AudQ"), "quote-file-audit", kAuditWindowKind, &GetQuoteFileAuditWindowCommands, nullptr, nullptr,
-     false},
-    {FourCharCode("FNLI"), "function-library", kFunctionLibraryWindowKind, &GetFunctionLibraryWindowCommands, nullptr,
-     nullptr, false},
+    {FourCharCode("NotW"), "notes", kNotesWindowKind, &GetNotesWindowCommands},
+    {FourCharCode("CrQF"), "create-quote-file", FourCharCode("CrQF"), &GetCreateQuoteFileCommands},
+    {FourCharCode("AudQ"), "quote-file-audit", kAuditWindowKind, &GetQuoteFileAuditWindowCommands},
+    {FourCharCode("FNLI"), "function-library", kFunctionLibraryWindowKind, &GetFunctionLibraryWindowCommands},
     // The batch processes, preferences, welcome and upgrade windows.
-    {FourCharCode("BPRO"), "batch-processes", kBatchProcessesWindowKind, &GetBatchProcessesWindowCommands, nullptr,
-     nullptr, false},
-    {FourCharCode("pref"), "preferences", kPrefsWindowKind, &GetPrefsWindowCommands, nullptr, nullptr, false},
-    {0, "welcome", kWelcomeWindowKind, &GetWelcomeWindowCommands, &OpenWelcomeWithoutStarterImport, nullptr, false},
-    {FourCharCode("Upgr"), "upgrade", vexil::kUpgradeWindowKind, &GetUpgradeWindowCommands, nullptr, nullptr, false},
+    {FourCharCode("BPRO"), "batch-processes", kBatchProcessesWindowKind, &GetBatchProcessesWindowCommands},
+    {FourCharCode("pref"), "preferences", kPrefsWindowKind, &GetPrefsWindowCommands},
+    {0, "welcome", kWelcomeWindowKind, &GetWelcomeWindowCommands, &OpenWelcomeWithoutStarterImport},
+    {FourCharCode("Upgr"), "upgrade", vexil::kUpgradeWindowKind, &GetUpgradeWindowCommands},
     // The import queue, the import log, the download log and the import document window.
     {FourCharCode("UTIQ"), "import-queue", kUTIQueueWindowKind, &GetUTIQueueWindowCommands},
-    {FourCharCode("UTIL"), "import-log", kUTILogWindowKind, &GetUTILogWindowCommands, nullptr, nullptr, false},
-    {FourCharCode("DDLg"), "download-log", kDialDataLogKind, &GetDialDataLogWindowCommands, nullptr, nullptr, false},
+    {FourCharCode("UTIL"), "import-log", kUTILogWindowKind, &GetUTILogWindowCommands},
+    {FourCharCode("DDLg"), "download-log", kDialDataLogKind, &GetDialDataLogWindowCommands},
     {0, "import-document", kUTIDocumentWindowKind, &GetUTIDocumentWindowCommands, &OpenATextFileForImport,
      &EndTheImportOfAnEarlierCode},
 };
@@ -243,15 +236,6 @@ std::vector<ReachState> StatesOf(std::string_view window, const CTickerID& ticke
     for (std::vector<ReachState> more : {WindowReachStates(window, ticker), ToolReachStates(window)})
         states.insert(states.end(), more.begin(), more.end());
     return states;
-}
-
-// Windows whose senders are still counted by what they say they send rather than
-// used in the states where they work; each leaves the set once its states are given.
-bool IsCountedByWhatItSays(std::string_view window)
-{
-    static const std::set<std::string_view> kWindows = {
-        "portfolio", "import-document", "mappings"};
-    return kWindows.count(window) != 0;
 }
 
 class WindowReachTest : public AppTest
@@ -309,95 +293,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Every code the user can send in the window: the menu bar's, the commands of its
-    // controls and toolbar items, the menus those items pop up and the contextual
-    // menus of its views, each menu opened as a click opens it.
-    std::set<OSType> CollectSenders(BWindowController& controller)
-    {
-        QWidget& window = *controller.GetWindowRef();
-        std::set<OSType> codes;
-        CollectMenuCommands(*MakeMainMenuBar(), codes);
-        mPopUps->commands.clear();
-        SweepControls(controller, codes);
-        // The controls of each tab, the tab chosen by a click as a user chooses it.
-        for (QTabBar* tabs : window.findChildren<QTabBar*>())
-            for (int tab = 0; tab < tabs->count(); ++tab)
-                if (tabs->isVisibleTo(&window) && tabs->isTabEnabled(tab) && tabs->currentIndex() != tab)
-                {
-                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
-                    QCoreApplication::processEvents();
-                    SweepControls(controller, codes);
-                }
-        codes.insert(mPopUps->commands.begin(), mPopUps->commands.end());
-        return codes;
-    }
-
-    // The commands of the window's shown controls, the menus their toolbar items and
-    // image buttons pop up, the menus that command-less buttons pop up (an action
-    // button) and the contextual menus of its views.
-    void SweepControls(BWindowController& controller, std::set<OSType>& codes)
-    {
-        QWidget& window = *controller.GetWindowRef();
-        // A click may rebuild some of them (the toolbar): each is looked at while it lives.
-        std::vector<QPointer<QWidget>> widgets;
-        for (QWidget* widget : window.findChildren<QWidget*>())
-            widgets.emplace_back(widget);
-        for (QWidget* widget : widgets)
-        {
-            if (widget == nullptr || !widget->isVisibleTo(&window) || qobject_cast<QMenuBar*>(widget) != nullptr)
-                continue;
-            for (const char* property : {"commandID", "connectedCommand"})
-                if (const uint32_t command = widget->property(property).value<uint32_t>(); command != 0)
-                    codes.insert(command);
-            // The items of a pop-up menu control (the file browser's folder pop-up).
-            if (auto* popup = qobject_cast<QComboBox*>(widget); popup != nullptr && popup->isEnabled())
-                if (const MenuRef menu = BPopupMenu(widget).GetMenuRefData(); menu != nullptr)
-                    CollectMenuCommands(*menu, codes);
-            if (qobject_cast<QScrollBar*>(widget) != nullptr)
-                if (const int32_t command = BControl(widget).GetLongProperty(FourCharCode("Cmmd")); command != 0)
-                    codes.insert(OSType(command));
-            BViewController* view = BViewController::GetFromView(widget);
-            auto* item = dynamic_cast<BToolbarItemView*>(view);
-            auto* button = dynamic_cast<BImageButtonView*>(view);
-            if ((item != nullptr && item->GetMenu() != nullptr) || (button != nullptr && button->GetMenu() != nullptr))
-            {
-                QTest::mousePress(widget, Qt::LeftButton, {}, widget->rect().center());
-                QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->rect().center());
-                QCoreApplication::processEvents();
-            }
-        }
-        // Any sheet or dialog a command-less button opens instead is cancelled.
-        for (const QPointer<QWidget>& widget : widgets)
-        {
-            auto* button = qobject_cast<QAbstractButton*>(widget.data());
-            if (button == nullptr || !button->isVisibleTo(&window) || !button->isEnabled() ||
-                qobject_cast<QTabBar*>(button->parentWidget()) != nullptr ||
-                button->property("commandID").value<uint32_t>() != 0 ||
-                button->property("connectedCommand").value<uint32_t>() != 0)
-                continue;
-            QTest::mouseClick(button, Qt::LeftButton);
-            QCoreApplication::processEvents();
-            // A button that ended the window (the welcome window's) ends the sweep.
-            if (BWindowController::FindWindowController(&window) != &controller)
-                return;
-            if (controller.GetChildSheet() != nullptr)
-                controller.ChildSheetCancel();
-            if (controller.GetAlertSheet() != nullptr)
-                controller.AlertSheetCancel();
-            DismissDialogs();
-        }
-        for (QWidget* widget : widgets)
-        {
-            if (widget == nullptr || !widget->isVisibleTo(&window) || qobject_cast<QMenuBar*>(widget) != nullptr ||
-                qobject_cast<QMenu*>(widget) != nullptr)
-                continue;
-            const QPoint center = widget->rect().center();
-            QContextMenuEvent event(QContextMenuEvent::Mouse, center, widget->mapToGlobal(center));
-            QApplication::sendEvent(widget, &event);
-            QCoreApplication::processEvents();
-        }
-    }
-
     // Gives the code to the window's dispatch, which must take it; a sheet the code
     // opened is then cancelled, as a user would (while it stands the window takes no
     // other command).
@@ -420,25 +315,6 @@ protected:
         }
         DismissDialogs();
         QCoreApplication::processEvents();
-    }
-
-    // Every code of the table is sent or named for the window kind in one of the two
-    // lists; every code named there is in the table and has no sender.
-    static void ExpectEachCodeSentOrNamed(OSType kind, std::span<const OSType> codes, const std::set<OSType>& sent)
-    {
-        std::set<OSType> named;
-        for (const auto list : {GetCommandsSentIndirectly(), GetCommandsAwaitingSenders()})
-            for (const CommandReason& entry : list)
-                if (entry.window == kind)
-                    named.insert(entry.code);
-        const std::set<OSType> table(codes.begin(), codes.end());
-        for (const OSType code : table)
-            EXPECT_TRUE(sent.count(code) != 0 || named.count(code) != 0) << CodeName(code) << " has no sender";
-        for (const OSType code : named)
-        {
-            EXPECT_TRUE(table.count(code) != 0) << CodeName(code) << " is listed but not in the table";
-            EXPECT_TRUE(sent.count(code) == 0) << CodeName(code) << " is listed but has a sender";
-        }
     }
 
     // Opens the window afresh with open and puts it in the state; nullptr when either
@@ -516,7 +392,12 @@ protected:
     // The excuse's sender works where it names: on the window opened afresh and put
     // in the excuse's state, the senders of the shown windows whose description holds
     // the excuse's sender are used in turn, each on a window opened afresh again; one
-    // must deliver the code once to a handler that takes it.
+    // must deliver the code once to a handler that takes it. An excuse's sender that
+    // ends in " > " names an item holding a submenu, which sends nothing itself: one
+    // of the submenu's items must deliver its own code once to a handler that takes
+    // it. One that names a cell's pop-up ("\"Type\" cell's pop-up") is the menu a
+    // press on that column's cell of a list's selected row pops up, which the sweep
+    // does not list: its item of the code is chosen there.
     static void ExpectExcuseWorks(SenderSweep& sweep, const char* name, const std::vector<ReachState>& states,
                                   const std::function<BWindowController*()>& open, const CommandReason& excuse)
     {
@@ -534,7 +415,18 @@ protected:
             ADD_FAILURE() << what << "'s state \"" << stateName << "\" is not one of the window's";
             return;
         }
+        const std::string_view named = excuse.sender;
+        const bool holder = named.size() >= 3 && named.substr(named.size() - 3) == " > ";
         std::vector<std::pair<OSType, Sender>> matching;
+        struct CellPopUp
+        {
+            OSType kind;
+            int widget;
+            int row;
+            int column;
+            std::string description;
+        };
+        std::vector<CellPopUp> cells;
         // Those that say they send the code and do not match, for the reader.
         std::string others;
         std::vector<OSType> shownKinds;
@@ -553,6 +445,29 @@ protected:
             if (controller == nullptr || controller->GetWindowRef() == nullptr)
                 continue;
             QWidget* window = controller->GetWindowRef();
+            const QList<QWidget*> asOpened = window->findChildren<QWidget*>();
+            // Read before the listing, whose clicks may change the selection.
+            for (int index = 0; index < asOpened.size(); ++index)
+            {
+                auto* view = qobject_cast<QAbstractItemView*>(asOpened[index]);
+                if (view == nullptr || !view->isVisibleTo(window) || view->model() == nullptr ||
+                    view->selectionModel() == nullptr)
+                    continue;
+                std::set<int> rows;
+                for (const QModelIndex& selected : view->selectionModel()->selectedIndexes())
+                    rows.insert(selected.row());
+                for (int column = 0; column < view->model()->columnCount(); ++column)
+                {
+                    const std::string description =
+                        "\"" + view->model()->headerData(column, Qt::Horizontal).toString().toStdString() +
+                        "\" cell's pop-up";
+                    if (description.find(named) != std::string::npos)
+                        for (const int row : rows)
+                            cells.push_back({kindOfWindow, index, row, column, description});
+                    else if (named.find("cell's pop-up") != std::string_view::npos)
+                        others += "\n  " + description + " (" + std::to_string(rows.size()) + " rows selected)";
+                }
+            }
             std::vector<Sender> senders = sweep.ListSenders(*window);
             // The buttons the sweep leaves alone as choosing a value (a radio
             // group's), clicked as a user chooses.
@@ -581,7 +496,7 @@ protected:
                 DismissDialogs();
             }
             for (const Sender& sender : senders)
-                if (sender.command == 0 || sender.command == excuse.code)
+                if (holder ? sender.command != 0 : sender.command == 0 || sender.command == excuse.code)
                 {
                     if (sender.Describe().find(excuse.sender) != std::string::npos)
                         matching.emplace_back(kindOfWindow, sender);
@@ -600,12 +515,45 @@ protected:
             const QPointer<QWidget> window = controller->GetWindowRef();
             const SenderUse use = sweep.Use(*window, sender);
             SenderSweep::CancelWhatWasOpened(window);
-            if (use.Works(excuse.code))
+            if (use.Works(holder ? sender.command : excuse.code))
                 return;
             uses += "\n  " + sender.Describe() + ": " + use.Describe();
         }
+        for (const CellPopUp& cell : cells)
+        {
+            if (OpenIn(open, *state) == nullptr)
+                break;
+            BWindowController* controller = BWindowController::FindWindowControllerOfKind(cell.kind);
+            if (controller == nullptr || controller->GetWindowRef() == nullptr)
+                continue;
+            const QPointer<QWidget> window = controller->GetWindowRef();
+            const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+            auto* view = cell.widget < widgets.size() ? qobject_cast<QAbstractItemView*>(widgets[cell.widget]) : nullptr;
+            if (view == nullptr)
+                continue;
+            const OSType code = excuse.code;
+            sweep.PopUps().choose = [code](QMenu& menu, MenuModel&) -> QAction* {
+                for (QAction* action : menu.actions())
+                    if (action->property("menuItemCommand").value<uint32_t>() == code && action->isEnabled())
+                        return action;
+                return nullptr;
+            };
+            const SenderUse use = sweep.Watch(*window, [&cell, view] {
+                const QRect rect = view->visualRect(view->model()->index(cell.row, cell.column));
+                if (!rect.isValid())
+                    return false;
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+                return true;
+            });
+            sweep.PopUps().choose = nullptr;
+            SenderSweep::CancelWhatWasOpened(window);
+            if (use.Works(code))
+                return;
+            uses += "\n  " + cell.description + " of row " + std::to_string(cell.row) + ": " + use.Describe();
+        }
         ADD_FAILURE() << what << ": no sender \"" << excuse.sender << "\" in the state \"" << stateName
-                      << "\" delivers it once to a handler that takes it" << (matching.empty() ? " (none found)" : uses)
+                      << "\" delivers it once to a handler that takes it"
+                      << (matching.empty() && cells.empty() ? " (none found)" : uses)
                       << (others.empty() ? "" : "\n other senders of the code:" + others);
     }
 
@@ -637,38 +585,26 @@ TEST_F(WindowReachTest, EachWindowsDispatchTakesEveryCodeOfItsTable)
     }
 }
 
-// A code that nothing in reach sends and that neither list names fails here; so
-// does a list entry of a code the window's table no longer holds.
+// A code that no sender in reach delivers to a handler that takes it, in one of the
+// window's states, and that neither list names fails here; so does a list entry of a
+// code the window's table no longer holds, or whose sender does not work.
 TEST_F(WindowReachTest, EveryCodeOfEachWindowsTableHasASenderOrAReason)
 {
-    // The windows still counted by what their senders say first: the sweep's clicks
-    // before them would leave their menus unpopped.
-    for (const bool counted : {true, false})
-        for (const WindowKindCase& c : kKinds)
-        {
-            if (IsCountedByWhatItSays(c.name) != counted)
-                continue;
-            SCOPED_TRACE(c.name);
-            BWindowController* controller = Open(c);
-            ASSERT_NE(controller, nullptr);
-            SaveWidgetPicture(controller->GetWindowRef(),
-                              Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
-            if (counted)
-            {
-                const std::set<OSType> sent = CollectSenders(*controller);
-                if (c.popsUpMenus)
-                    EXPECT_GT(mPopUps->popUps, 0);
-                ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
-                continue;
-            }
-            // A code only a menu sends works only where the sweep popped that menu up.
-            ExpectEachCodeWorksOrIsExcused(c.name, c.kind, c.codes(), [this, &c]() -> BWindowController* {
-                BWindowController* fresh = Open(c);
-                if (fresh != nullptr && c.prepare != nullptr)
-                    c.prepare(*fresh);
-                return fresh;
-            });
-        }
+    for (const WindowKindCase& c : kKinds)
+    {
+        SCOPED_TRACE(c.name);
+        BWindowController* controller = Open(c);
+        ASSERT_NE(controller, nullptr);
+        SaveWidgetPicture(controller->GetWindowRef(),
+                          Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
+        // A code only a menu sends works only where the sweep popped that menu up.
+        ExpectEachCodeWorksOrIsExcused(c.name, c.kind, c.codes(), [this, &c]() -> BWindowController* {
+            BWindowController* fresh = Open(c);
+            if (fresh != nullptr && c.prepare != nullptr)
+                c.prepare(*fresh);
+            return fresh;
+        });
+    }
 }
 
 // The toolbar hidden from its own contextual menu comes back from the menu bar's
@@ -908,45 +844,26 @@ TEST_F(EditorReachTest, EachEditorsDispatchTakesEveryCodeOfItsTableAfterTheUsers
     }
 }
 
-// A code of an editor's table that nothing in reach sends, with the user's choice
-// made, and that neither list names fails here; so does a stale list entry.
+// A code of an editor's table that no sender in reach delivers to a handler that
+// takes it, with the user's choice made and in the editor's states, and that neither
+// list names fails here; so does a stale or not working list entry.
 TEST_F(EditorReachTest, EveryCodeOfEachEditorsTableHasASenderOrAReason)
 {
-    // As for the windows, those still counted by what their senders say first.
-    for (const bool counted : {true, false})
-        for (const EditorKindCase& c : kEditorKinds)
-        {
-            if (IsCountedByWhatItSays(c.name) != counted)
-                continue;
-            SCOPED_TRACE(c.name);
-            BWindowController* controller = OpenEditor(c);
-            ASSERT_NE(controller, nullptr);
-            Choose(*controller, 0);
-            SaveWidgetPicture(controller->GetWindowRef(),
-                              Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
-            if (!counted)
-            {
-                ExpectEachCodeWorksOrIsExcused(c.name, c.kind, c.codes(), [this, &c]() -> BWindowController* {
-                    BWindowController* fresh = OpenEditor(c);
-                    if (fresh != nullptr)
-                        Choose(*fresh, 0);
-                    return fresh;
-                });
-                continue;
-            }
-            std::set<OSType> sent = CollectSenders(*controller);
-            EXPECT_GT(mPopUps->popUps, 0);
-            // The mapping's type cell pops up its menu when pressed on the selected row.
-            if (auto* mappings = dynamic_cast<CMappingsWindow*>(controller))
-            {
-                Choose(*controller, 0);
-                mPopUps->commands.clear();
-                ClickCell(mappings->GetItemList(), mappings->GetItemList().GetItemID(0), kFileDBColumnC);
-                EXPECT_FALSE(mPopUps->commands.empty());
-                sent.insert(mPopUps->commands.begin(), mPopUps->commands.end());
-            }
-            ExpectEachCodeSentOrNamed(c.kind, c.codes(), sent);
-        }
+    for (const EditorKindCase& c : kEditorKinds)
+    {
+        SCOPED_TRACE(c.name);
+        BWindowController* controller = OpenEditor(c);
+        ASSERT_NE(controller, nullptr);
+        Choose(*controller, 0);
+        SaveWidgetPicture(controller->GetWindowRef(),
+                          Environment().ArtefactFile(std::string("reach-") + c.name + ".png"));
+        ExpectEachCodeWorksOrIsExcused(c.name, c.kind, c.codes(), [this, &c]() -> BWindowController* {
+            BWindowController* fresh = OpenEditor(c);
+            if (fresh != nullptr)
+                Choose(*fresh, 0);
+            return fresh;
+        });
+    }
 }
 
 // The window names File > New Item after the list that has the focus, and the item
