@@ -4,6 +4,7 @@
 // their x positions, the axis and the pane background. Drawing flags: 1 print or
 // image, 2 black and white. Main thread only.
 
+#include "charts/ui/ChartPlotPainter.h"
 #include "charts/ui/ChartViewDrawing.h"
 #include "containers/BVector.h"
 #include "foundation/BPrice.h"
@@ -101,6 +102,9 @@ protected:
     bool mReady = false;
     uint32_t mWaitingSince = 0;
     int32_t mTag = 0;
+    // The shapes of one draw, batched per colour; kept so their buffers are reused.
+    ChartRectBatch<QRect> mRectBatches[3];
+    ChartVerticalStrokes mVerticalStrokes;
 
 private:
     vexil::ChartSelectionLayer mSelectionLayer;

@@ -4,6 +4,7 @@
 #include "indicators/engine/CIndicatorData.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,88 @@ double Aligned(double value)
 }
 
 } // namespace
+
+template <class Rect>
+void ChartRectBatch<Rect>::Add(const QColor& color, const Rect& rect)
+{
+    for (size_t i = 0; i < mUsed; ++i)
+        if (mGroups[i].color == color) {
+            mGroups[i].rects.push_back(rect);
+            return;
+        }
+    if (mUsed == mGroups.size())
+        mGroups.emplace_back();
+    Group& group = mGroups[mUsed++];
+    group.color = color;
+    group.rects.push_back(rect);
+}
+
+template <class Rect>
+void ChartRectBatch<Rect>::Fill(QPainter& painter)
+{
+    painter.setPen(Qt::NoPen);
+    for (size_t i = 0; i < mUsed; ++i) {
+        Group& group = mGroups[i];
+        painter.setBrush(group.color);
+        painter.drawRects(group.rects.data(), int(group.rects.size()));
+        group.rects.clear();
+    }
+    mUsed = 0;
+}
+
+template <class Rect>
+void ChartRectBatch<Rect>::Outline(QPainter& painter)
+{
+    painter.setBrush(Qt::NoBrush);
+    for (size_t i = 0; i < mUsed; ++i) {
+        Group& group = mGroups[i];
+        painter.setPen(QPen(group.color, 1.0));
+        painter.drawRects(group.rects.data(), int(group.rects.size()));
+        group.rects.clear();
+    }
+    mUsed = 0;
+}
+
+template class ChartRectBatch<QRect>;
+template class ChartRectBatch<QRectF>;
+
+bool ChartVerticalStrokes::AreExact(const QPainter& painter, float width)
+{
+    const QTransform& transform = painter.transform();
+    return width >= 1.0f && width == std::round(width) && width < 1.0e6f &&
+           transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx()) &&
+           transform.dy() == std::round(transform.dy());
+}
+
+void ChartVerticalStrokes::Add(const QColor& color, double x, double y1, double y2, float width)
+{
+    const int32_t top = vexil::SaturatingPixel(std::floor(std::min(y1, y2)));
+    const int32_t bottom = vexil::SaturatingPixel(std::floor(std::max(y1, y2)));
+    if (top == bottom)
+        return;
+    const int32_t left = vexil::SaturatingPixel(std::round(x - double(width) / 2));
+    const int32_t columns = int32_t(width);
+    mEnds.Add(color, QRectF(left, top + 0.5, columns, 0.5));
+    if (bottom - top > 1)
+        mWhole.Add(color, QRect(left, top + 1, columns, bottom - top - 1));
+    mEnds.Add(color, QRectF(left, bottom, columns, 0.5));
+}
+
+void ChartVerticalStrokes::Draw(QPainter& painter)
+{
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    mWhole.Fill(painter);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    mEnds.Fill(painter);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+double ChartPlotPainter::StrokeX(float x, float width)
+{
+    const double rounded = std::round(double(x));
+    return int32_t(std::round(width)) % 2 == 0 ? rounded : Aligned(rounded);
+}
 
 QBrush ChartPlotPainter::StippleBrush(const QColor& color)
 {
