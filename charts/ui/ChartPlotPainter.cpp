@@ -65,10 +65,8 @@ template class ChartRectBatch<QRectF>;
 
 bool ChartVerticalStrokes::AreExact(const QPainter& painter, float width)
 {
-    const QTransform& transform = painter.transform();
     return width >= 1.0f && width == std::round(width) && width < 1.0e6f &&
-           transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx()) &&
-           transform.dy() == std::round(transform.dy());
+           ChartPlotPainter::MovesByWholePixels(painter);
 }
 
 void ChartVerticalStrokes::Add(const QColor& color, double x, double y1, double y2, float width)
@@ -93,6 +91,26 @@ void ChartVerticalStrokes::Draw(QPainter& painter)
     painter.setRenderHint(QPainter::Antialiasing, true);
     mEnds.Fill(painter);
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+bool ChartPlotPainter::MovesByWholePixels(const QPainter& painter)
+{
+    const QTransform& transform = painter.transform();
+    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx()) &&
+           transform.dy() == std::round(transform.dy());
+}
+
+std::optional<QRect> ChartPlotPainter::HairlineRect(const QLineF& line)
+{
+    auto centred = [](double v) { return v - std::floor(v) == 0.5 && std::fabs(v) < 1.0e9; };
+    if (!centred(line.x1()) || !centred(line.y1()) || !centred(line.x2()) || !centred(line.y2()) ||
+        (line.x1() != line.x2() && line.y1() != line.y2()) || line.p1() == line.p2())
+        return std::nullopt;
+    const int left = int(std::floor(std::min(line.x1(), line.x2())));
+    const int top = int(std::floor(std::min(line.y1(), line.y2())));
+    const int right = int(std::floor(std::max(line.x1(), line.x2())));
+    const int bottom = int(std::floor(std::max(line.y1(), line.y2())));
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 double ChartPlotPainter::StrokeX(float x, float width)

@@ -7,9 +7,11 @@
 #include <QBrush>
 #include <QColor>
 #include <QPainterPath>
+#include <QLineF>
 #include <QRect>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -70,6 +72,13 @@ public:
     // The x of a vertical stroke of width: on a pixel centre for odd widths, on a pixel
     // edge for even ones, so the stroke covers whole pixels and neighbours just touch.
     static double StrokeX(float x, float width);
+    // Whether painter is moved by whole pixels at most (no scale, rotation or part of
+    // a pixel), so shapes on whole pixels stay on whole pixels.
+    static bool MovesByWholePixels(const QPainter& painter);
+    // The pixels a one-pixel hairline without antialiasing covers from one pixel
+    // centre to another in a row or a column: both ends included; none when the ends
+    // are the same point. Nothing for a slanted line or ends off the pixel centres.
+    static std::optional<QRect> HairlineRect(const QLineF& line);
     // A 2 by 2 checkerboard in color, pixels (0, 0) and (1, 1) set; the brush origin
     // at 0 keeps the phase fixed to the device pixels.
     static QBrush StippleBrush(const QColor& color);

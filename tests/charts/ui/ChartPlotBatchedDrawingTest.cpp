@@ -3,6 +3,7 @@
 // chart at every bar and at spacing 4, and small series with gaps, zero opens, dojis,
 // hollow and translucent candles, position marks and histograms of every width.
 #include "charts/CChartYAxisRec.h"
+#include "charts/ui/CChartGridlinesView.h"
 #include "charts/ui/CChartLinePlotView.h"
 #include "charts/ui/CChartPricePlotView.h"
 #include "charts/ui/ChartViewDrawing.h"
@@ -130,6 +131,54 @@ TEST_F(ChartPlotBatchedDrawingTest, TenYearChartPlotsMatchTheOneCallDrawing)
                 ++compared;
             }
         EXPECT_EQ(compared, 4);
+    }
+}
+
+// Gridlines drawn line by line, as prints and scaled pictures still draw them.
+class LineByLineGridlines : public CChartGridlinesView
+{
+protected:
+    bool DrawsHairlinesAsRects(const QPainter&, float) const override { return false; }
+};
+
+// The gridlines of every pane, rows and minor rows of its value axis and every kind of
+// date column, in the chart's grid colour and a translucent one, are the pixels of
+// their hairlines.
+TEST_F(ChartPlotBatchedDrawingTest, GridlinesMatchTheirHairlines)
+{
+    CChartView& chart = Create(NewCandleVolumeRsiChart(), 2700, 1000);
+    CChartXAxisRec axis = chart.GetChart().xAxis;
+    axis.barSpacing = 1;
+    axis.rangeMode = -1;
+    chart.SetXAxisSettings(axis);
+    QImage whole(2700, 1000, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&whole);
+        StCGContext context(&painter);
+        chart.DrawIntoContext(context, 0);
+    }
+    const CChartSpecsRec& specs = chart.GetChart().specs;
+    const CChartDualRGBARec translucent{BRGBAColorRec{0.2f, 0.4f, 0.9f, 0.5f}, BRGBAColorRec{0.2f, 0.4f, 0.9f, 0.5f}};
+    const auto& panes = chart.GetPaneViews().items;
+    for (size_t i = 0; i < panes.size(); ++i) {
+        const HIRect bounds = panes[i].gridlines->GetBounds();
+        auto batched = Place(std::make_shared<CChartGridlinesView>(), 0, 0, bounds.size.width, bounds.size.height);
+        auto lines = Place(std::make_shared<LineByLineGridlines>(), 0, 0, bounds.size.width, bounds.size.height);
+        ASSERT_FALSE(panes[i].rightAxis->GetMajorTickPositions().items.empty());
+        for (const CChartDualRGBARec& grid : {specs.gridColor, translucent})
+            for (int16_t choice : {3, 4, 5, 6})
+                for (int32_t flags : {0, kChartDrawPrint | kChartDrawBlackAndWhite}) {
+                    for (CChartGridlinesView* view : {static_cast<CChartGridlinesView*>(batched.get()),
+                                                      static_cast<CChartGridlinesView*>(lines.get())})
+                        view->SetUp(chart.GetDateAxisView(), panes[i].rightAxis, specs.paneBackground, grid, choice,
+                                    1, 4, 1, int16_t(i), int16_t(panes.size()));
+                    auto draw = [&](CChartGridlinesView& view) {
+                        return Render(int(bounds.size.width), int(bounds.size.height),
+                                      ToChartQColor(specs.paneBackground), [&](StCGContext& c) { view.Draw(c, flags); });
+                    };
+                    EXPECT_EQ(Differences(draw(*batched), draw(*lines)), "")
+                        << "pane " << i << " date grid " << choice << " flags " << flags;
+                }
     }
 }
 
