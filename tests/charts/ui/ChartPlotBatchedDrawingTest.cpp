@@ -63,6 +63,22 @@ protected:
         return Differences(DrawView(view, fill, flags), DrawView(twin, fill, flags));
     }
 
+    // The chart at that spacing ending at its last bar, drawn whole.
+    static QImage DrawToTheEnd(CChartView& chart, int16_t spacing)
+    {
+        CChartXAxisRec axis = chart.GetChart().xAxis;
+        axis.barSpacing = spacing;
+        axis.rangeMode = -1;
+        chart.SetXAxisSettings(axis);
+        QImage whole(2700, 1000, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&whole);
+            StCGContext context(&painter);
+            chart.DrawIntoContext(context, 0);
+        }
+        return whole;
+    }
+
     // Every look a plot has: plain on white and on black, selected on both, printed
     // in black and white.
     static void ExpectSameInEveryLook(CChartPlotBaseView& view, CChartPlotBaseView& twin, const std::string& name)
@@ -87,16 +103,7 @@ TEST_F(ChartPlotBatchedDrawingTest, TenYearChartPlotsMatchTheOneCallDrawing)
 {
     CChartView& chart = Create(NewCandleVolumeRsiChart(), 2700, 1000);
     for (int16_t spacing : {int16_t(1), int16_t(4)}) {
-        CChartXAxisRec axis = chart.GetChart().xAxis;
-        axis.barSpacing = spacing;
-        axis.rangeMode = -1;
-        chart.SetXAxisSettings(axis);
-        QImage whole(2700, 1000, QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter painter(&whole);
-            StCGContext context(&painter);
-            chart.DrawIntoContext(context, 0);
-        }
+        const QImage whole = DrawToTheEnd(chart, spacing);
         ASSERT_TRUE(chart.AllPlotsReady());
         if (spacing == 1) {
             ASSERT_GT(chart.GetLastVisibleBar() - chart.GetFirstVisibleBar(), 2500);
@@ -147,16 +154,7 @@ protected:
 TEST_F(ChartPlotBatchedDrawingTest, GridlinesMatchTheirHairlines)
 {
     CChartView& chart = Create(NewCandleVolumeRsiChart(), 2700, 1000);
-    CChartXAxisRec axis = chart.GetChart().xAxis;
-    axis.barSpacing = 1;
-    axis.rangeMode = -1;
-    chart.SetXAxisSettings(axis);
-    QImage whole(2700, 1000, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&whole);
-        StCGContext context(&painter);
-        chart.DrawIntoContext(context, 0);
-    }
+    DrawToTheEnd(chart, 1);   // which publishes the axes' rows and columns
     const CChartSpecsRec& specs = chart.GetChart().specs;
     const CChartDualRGBARec translucent{BRGBAColorRec{0.2f, 0.4f, 0.9f, 0.5f}, BRGBAColorRec{0.2f, 0.4f, 0.9f, 0.5f}};
     const auto& panes = chart.GetPaneViews().items;
