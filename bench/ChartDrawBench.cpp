@@ -397,7 +397,9 @@ private:
 };
 
 // Baseline: the plots of BM_FullRedrawAllBars (candles, moving average, volume, RSI)
-// drawn by hand with batched QPainter calls into an image of the same size.
+// drawn by hand with batched QPainter calls into an image of the same size. The
+// chart's full redraw, with its axes, labels and gridlines besides, should take at
+// most 1.5 times this row; BM_HandLoopCandles stays the floor of bare pixels.
 void BM_HandLoopChartQt(benchmark::State& state)
 {
     ChartBench& bench = ChartBench::Get();
