@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 class CChartYAxisRec;
 class StCGContext;
@@ -105,6 +106,8 @@ protected:
     // The shapes of one draw, batched per colour; kept so their buffers are reused.
     ChartRectBatch<QRect> mRectBatches[3];
     ChartVerticalStrokes mVerticalStrokes;
+    std::vector<QPointF> mLinePoints;
+    std::vector<int> mLineCounts;
 
 private:
     vexil::ChartSelectionLayer mSelectionLayer;

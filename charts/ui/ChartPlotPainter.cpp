@@ -132,9 +132,29 @@ QPainterPath ChartPlotPainter::FieldLinePath(const CIndicatorData& data, std::sp
                                              int32_t firstVisible, int32_t field, int16_t breakField,
                                              const vexil::ValueScale& axis, BPrice scale)
 {
+    std::vector<QPointF> points;
+    std::vector<int> counts;
+    FieldLinePolylines(data, positions, firstVisible, field, breakField, axis, scale, points, counts);
     QPainterPath path;
+    size_t at = 0;
+    for (int count : counts) {
+        path.moveTo(points[at]);
+        for (int k = 1; k < count; ++k)
+            path.lineTo(points[at + size_t(k)]);
+        at += size_t(count);
+    }
+    return path;
+}
+
+void ChartPlotPainter::FieldLinePolylines(const CIndicatorData& data, std::span<const float> positions,
+                                          int32_t firstVisible, int32_t field, int16_t breakField,
+                                          const vexil::ValueScale& axis, BPrice scale, std::vector<QPointF>& points,
+                                          std::vector<int>& counts)
+{
+    points.clear();
+    counts.clear();
     if (!data.IsValidRange())
-        return path;
+        return;
     const int16_t bit = int16_t(std::abs(field));
     bool penDown = false;
     for (size_t i = 0; i < positions.size(); ++i) {
@@ -147,15 +167,14 @@ QPainterPath ChartPlotPainter::FieldLinePath(const CIndicatorData& data, std::sp
             penDown = false;
             continue;
         }
-        const QPointF point(Aligned(positions[i]), Aligned(axis.ToPixel(value, scale).GetDouble()));
+        points.emplace_back(Aligned(positions[i]), Aligned(axis.ToPixel(value, scale).GetDouble()));
         if (!penDown) {
-            path.moveTo(point);
+            counts.push_back(1);
             penDown = true;
         } else {
-            path.lineTo(point);
+            ++counts.back();
             if (breakField != 0 && line.GetField(breakField).Nearest() != 0.0)
                 penDown = false;
         }
     }
-    return path;
 }

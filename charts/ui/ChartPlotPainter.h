@@ -89,4 +89,9 @@ public:
     static QPainterPath FieldLinePath(const CIndicatorData& data, std::span<const float> positions,
                                       int32_t firstVisible, int32_t field, int16_t breakField,
                                       const vexil::ValueScale& axis, BPrice scale);
+    // The same line as polylines: their points one after another in points, the
+    // number of points of each in counts (both emptied first).
+    static void FieldLinePolylines(const CIndicatorData& data, std::span<const float> positions, int32_t firstVisible,
+                                   int32_t field, int16_t breakField, const vexil::ValueScale& axis, BPrice scale,
+                                   std::vector<QPointF>& points, std::vector<int>& counts);
 };

@@ -195,7 +195,7 @@ protected:
 
     // Ups and downs, a bar past the top, a missing bar (no High and Low) every 17th,
     // a zero Open every 11th (the candle opens at the previous close), a doji every
-    // 13th, a zero Close every 19th, zero volumes every 7th, marks every 5th.
+    // 13th, a zero Close every 19th and at 40, zero volumes every 7th, marks every 5th.
     static CIndicatorData Series()
     {
         CIndicatorData data;
@@ -213,7 +213,7 @@ protected:
             line.openInterest = BPrice::FromDouble(i % 5 == 0 ? (i % 10 == 0 ? -100000.0 : 1.0) : 0.0);
             if (i % 11 == 0)
                 line.open = BPrice();
-            if (i % 19 == 0)
+            if (i % 19 == 0 || i == 40)   // bar 39 alone between two gaps
                 line.close = BPrice();
             if (i % 17 == 0)
                 line.high = line.low = BPrice();
