@@ -77,10 +77,42 @@ void ChartVerticalStrokes::Add(const QColor& color, double x, double y1, double 
         return;
     const int32_t left = vexil::SaturatingPixel(std::round(x - double(width) / 2));
     const int32_t columns = int32_t(width);
-    mEnds.Add(color, QRectF(left, top + 0.5, columns, 0.5));
+    mTopEnds.push_back(End{color, top + 0.5, left, left + columns});
     if (bottom - top > 1)
         mWhole.Add(color, QRect(left, top + 1, columns, bottom - top - 1));
-    mEnds.Add(color, QRectF(left, bottom, columns, 0.5));
+    mBottomEnds.push_back(End{color, double(bottom), left, left + columns});
+}
+
+void ChartVerticalStrokes::AddEndStrips(const std::vector<End>& ends)
+{
+    size_t from = 0;
+    while (from < ends.size()) {
+        // A run: ends of one colour on one half row, each starting at or after the last.
+        size_t to = from + 1;
+        while (to < ends.size() && ends[to].top == ends[from].top && ends[to].color == ends[from].color &&
+               ends[to].left >= ends[to - 1].left)
+            ++to;
+        mRun.assign(ends.begin() + ptrdiff_t(from), ends.begin() + ptrdiff_t(to));
+        // Each level: the run's union as strips; what overlaps the union so far makes
+        // the next level.
+        while (!mRun.empty()) {
+            mOverlaps.clear();
+            End strip = mRun.front();
+            for (size_t k = 1; k < mRun.size(); ++k) {
+                const End& end = mRun[k];
+                if (end.left >= strip.right) {
+                    mEnds.Add(strip.color, QRectF(strip.left, strip.top, strip.right - strip.left, 0.5));
+                    strip = end;
+                    continue;
+                }
+                mOverlaps.push_back(End{end.color, end.top, end.left, std::min(end.right, strip.right)});
+                strip.right = std::max(strip.right, end.right);
+            }
+            mEnds.Add(strip.color, QRectF(strip.left, strip.top, strip.right - strip.left, 0.5));
+            mRun.swap(mOverlaps);
+        }
+        from = to;
+    }
 }
 
 void ChartVerticalStrokes::Draw(QPainter& painter)
@@ -88,6 +120,10 @@ void ChartVerticalStrokes::Draw(QPainter& painter)
     const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::Antialiasing, false);
     mWhole.Fill(painter);
+    AddEndStrips(mTopEnds);
+    AddEndStrips(mBottomEnds);
+    mTopEnds.clear();
+    mBottomEnds.clear();
     painter.setRenderHint(QPainter::Antialiasing, true);
     mEnds.Fill(painter);
     painter.setRenderHint(QPainter::Antialiasing, antialiased);

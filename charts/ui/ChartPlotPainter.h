@@ -62,7 +62,24 @@ public:
     void Draw(QPainter& painter);
 
 private:
+    // The half row an end covers, from left to right.
+    struct End
+    {
+        QColor color;
+        double top;
+        int32_t left;
+        int32_t right;
+    };
+    // Ends that follow one another on one half row (the base of a histogram) are
+    // filled as few long strips: where n ends overlap, n strips overlap, so every
+    // pixel is filled as often as before.
+    void AddEndStrips(const std::vector<End>& ends);
+
     ChartRectBatch<QRect> mWhole;
+    std::vector<End> mTopEnds;
+    std::vector<End> mBottomEnds;
+    std::vector<End> mRun;
+    std::vector<End> mOverlaps;
     ChartRectBatch<QRectF> mEnds;
 };
 
