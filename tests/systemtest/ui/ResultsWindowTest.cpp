@@ -18,6 +18,7 @@
 #include "systemtest/ui/SystemTestForms.h"
 #include "tests/foundation/BuiltResources.h"
 #include "tests/systemtest/SystemTestFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/MaximisedRoundTripTestSupport.h"
 #include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -25,6 +26,7 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
+#include "ui/WindowFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QPushButton>
+#include <QSize>
 #include <QWidget>
 
 #include <algorithm>
@@ -382,6 +385,10 @@ TEST_F(ResultsWindowTest, SavedDefaultsShapeTheNextRunsWindow)
     CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
     ASSERT_NE(window, nullptr);
     window->GetWindowRef()->resize(700, 600);
+    // The frame the user sees is what is saved (on a desktop, the window manager's
+    // frame of the resized window).
+    ASSERT_TRUE(WaitUntilFramed({window->GetWindowRef()}));
+    const QSize frame = FrameRect(window->GetWindowRef()).size();
     window->MoveSplitter(-40);
     const int32_t split = window->GetSplitterPosition();
     CSystemTestResultsFormatRec format = window->GetFormat();
@@ -403,7 +410,11 @@ TEST_F(ResultsWindowTest, SavedDefaultsShapeTheNextRunsWindow)
 
     CSystemTestResultsWindow* next = Run(Spec(kTestBatchTickers));
     ASSERT_NE(next, nullptr);
+    // The same frame, although the progress window the run's window was before had a
+    // frame of its own (on a desktop, none to resize it by).
+    EXPECT_WAIT_EQ(FrameRect(next->GetWindowRef()).size(), frame);
     EXPECT_EQ(next->GetWindowRef()->size(), QSize(700, 600));
+    SaveWidgetPicture(next->GetWindowRef(), Environment().ArtefactFile("system-test-results-saved-defaults.png"));
     EXPECT_EQ(next->GetSplitterPosition(), split);
     EXPECT_EQ(next->GetFormat(), format);
     EXPECT_EQ(next->GetSortKeys().GetColumnAt(0), kResultsFirstColumn + 12);
