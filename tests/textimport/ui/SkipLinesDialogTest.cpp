@@ -216,6 +216,7 @@ TEST_F(SkipLinesDialogTest, NewRuleOfTheListsContextualMenuAddsARowToTheSheet)
     EXPECT_TRUE(chosen);
     EXPECT_EQ(sheet->GetRuleList().GetItemCount(), 2);
     EXPECT_NE(sheet->GetRuleList().GetEditingItem(), kDataBrowserNoItem);
+    SaveWidgetPicture(sheet->GetWindowRef(), Environment().ArtefactFile("skip-lines-new-rule.png"));
 }
 
 TEST_F(SkipLinesDialogTest, TheContextMenuAddsAndDeletesRules)
