@@ -19,6 +19,7 @@
 #include "tests/foundation/BuiltResources.h"
 #include "tests/systemtest/SystemTestFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/MaximisedRoundTripTestSupport.h"
 #include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -42,6 +43,7 @@
 #include <QPushButton>
 #include <QSize>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -415,6 +417,13 @@ TEST_F(ResultsWindowTest, SavedDefaultsShapeTheNextRunsWindow)
     EXPECT_WAIT_EQ(FrameRect(next->GetWindowRef()).size(), frame);
     EXPECT_EQ(next->GetWindowRef()->size(), QSize(700, 600));
     SaveWidgetPicture(next->GetWindowRef(), Environment().ArtefactFile("system-test-results-saved-defaults.png"));
+    // The saved size is given once: a size given after it stays once the window system
+    // has it.
+    QWidget* top = next->GetWindowRef();
+    top->resize(720, 610);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top->windowHandle()->geometry().size() == QSize(720, 610); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(top->size(), QSize(720, 610));
     EXPECT_EQ(next->GetSplitterPosition(), split);
     EXPECT_EQ(next->GetFormat(), format);
     EXPECT_EQ(next->GetSortKeys().GetColumnAt(0), kResultsFirstColumn + 12);
