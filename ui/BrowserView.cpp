@@ -404,7 +404,9 @@ void BrowserView::contextMenuEvent(QContextMenuEvent* event)
         setFocus();
         if (MenuRef menu = owner->GetContextualMenu()) {
             const std::shared_ptr<MenuModel> shown(menu);
-            PopUpMenuModel(shown, Point{int16_t(event->globalPos().y()), int16_t(event->globalPos().x())});
+            // The menu is the list's: its commands go to the list's window (a sheet, a
+            // floating window) even when another window is still the front one.
+            PopUpMenuModel(shown, Point{int16_t(event->globalPos().y()), int16_t(event->globalPos().x())}, window());
         }
         event->accept();
     } catch (...) {

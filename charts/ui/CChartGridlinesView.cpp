@@ -2,10 +2,13 @@
 
 #include "charts/ui/CChartXAxisView.h"
 #include "charts/ui/CChartYAxisView.h"
+#include "charts/ui/ChartPlotPainter.h"
 #include "charts/ui/ChartViewDrawing.h"
 #include "ui/StCGContext.h"
 
 #include <QPainter>
+
+#include <optional>
 
 void CChartGridlinesView::SetUp(CChartXAxisView* dateAxis, const std::shared_ptr<CChartYAxisView>& gridAxis,
                                 const BRGBAColorRec& background, const CChartDualRGBARec& grid,
@@ -83,26 +86,20 @@ void CChartGridlinesView::Draw(StCGContext& context, int32_t flags)
         lineWidth = 0.1f;
     }
     const BRGBAColorRec color = grid.GetColorForBackground(mBackground, false);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(vexil::ToChartQColor(color));
-    pen.setWidthF(lineWidth);
-    painter->setPen(pen);
+    const QColor major = vexil::ToChartQColor(color);
+    const QColor minor = vexil::ToChartQColor(BRGBAColorRec::Blend(color, mBackground));
 
+    // The rows (major, then minor), then the date columns over them.
+    mRows.clear();
+    mColumns.clear();
     const std::shared_ptr<CChartYAxisView> axis = mGridAxis.lock();
     if (axis != nullptr && (mFrequency == 3 || mFrequency == 4)) {
+        const double right = vexil::AlignedPixel(w - 1.5f);
         for (float y : axis->GetMajorTickPositions().items)
-            painter->drawLine(QPointF(0.5, vexil::AlignedPixel(y)),
-                              QPointF(vexil::AlignedPixel(w - 1.5f), vexil::AlignedPixel(y)));
-        if (mFrequency == 4) {
-            QPen minor = pen;
-            minor.setColor(vexil::ToChartQColor(BRGBAColorRec::Blend(color, mBackground)));
-            painter->setPen(minor);
+            mRows.push_back(Hairline{major, QLineF(0.5, vexil::AlignedPixel(y), right, vexil::AlignedPixel(y))});
+        if (mFrequency == 4)
             for (float y : axis->GetMinorTickPositions().items)
-                painter->drawLine(QPointF(0.5, vexil::AlignedPixel(y)),
-                                  QPointF(vexil::AlignedPixel(w - 1.5f), vexil::AlignedPixel(y)));
-            painter->setPen(pen);
-        }
+                mRows.push_back(Hairline{minor, QLineF(0.5, vexil::AlignedPixel(y), right, vexil::AlignedPixel(y))});
     }
     if (mDateAxis != nullptr && !mPointAndFigure) {
         const BVector<float>* columns = nullptr;
@@ -116,10 +113,36 @@ void CChartGridlinesView::Draw(StCGContext& context, int32_t flags)
         const float bottom = mPaneIndex < mPaneCount - 1 ? h - 2.0f : h - 1.0f;
         if (columns != nullptr)
             for (float x : columns->items)
-                painter->drawLine(QPointF(vexil::AlignedPixel(x), vexil::AlignedPixel(1.0f)),
-                                  QPointF(vexil::AlignedPixel(x), vexil::AlignedPixel(bottom)));
+                mColumns.push_back(Hairline{major, QLineF(vexil::AlignedPixel(x), vexil::AlignedPixel(1.0f),
+                                                          vexil::AlignedPixel(x), vexil::AlignedPixel(bottom))});
+    }
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    // A hairline between pixel centres covers the pixels from one end to the other,
+    // so on screen rows and columns are filled rectangles, a call per colour.
+    const bool asRects = DrawsHairlinesAsRects(*painter, lineWidth);
+    QPen pen(major);
+    pen.setWidthF(lineWidth);
+    for (const std::vector<Hairline>* lines : {&mRows, &mColumns}) {
+        for (const Hairline& line : *lines) {
+            if (const std::optional<QRect> rect = asRects ? ChartPlotPainter::HairlineRect(line.line) : std::nullopt)
+                mRects.Add(line.color, *rect);
+            else {
+                pen.setColor(line.color);
+                painter->setPen(pen);
+                painter->drawLine(line.line);
+            }
+        }
+        mRects.Fill(*painter);
     }
     painter->restore();
+}
+
+bool CChartGridlinesView::DrawsHairlinesAsRects(const QPainter& painter, float lineWidth) const
+{
+    // A thinner pen than a pixel is drawn fainter, so only the screen's hairlines.
+    return lineWidth == 0 && ChartPlotPainter::MovesByWholePixels(painter);
 }
 
 void CChartGridlinesView::DrawContent(CGContextRef context)

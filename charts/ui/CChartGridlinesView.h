@@ -3,17 +3,22 @@
 // columns the date axis published in their last draws (no scale is recomputed here).
 // Main thread only.
 
+#include "charts/ui/ChartPlotPainter.h"
 #include "foundation/BRGBAColorRec.h"
 #include "indicators/engine/CChartDualRGBARec.h"
 #include "ui/BViewController.h"
 
+#include <QColor>
+#include <QLineF>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CChartXAxisView;
 class CChartYAxisView;
+class QPainter;
 class StCGContext;
 
 class CChartGridlinesView : public BViewController
@@ -43,7 +48,18 @@ public:
     void DrawContent(CGContextRef context) override;
     void FinishSetUp() override;
 
+protected:
+    // Whether the hairlines are drawn as filled rectangles (the same pixels, far fewer
+    // calls): on screen, with the painter moved by whole pixels only.
+    virtual bool DrawsHairlinesAsRects(const QPainter& painter, float lineWidth) const;
+
 private:
+    struct Hairline
+    {
+        QColor color;
+        QLineF line;
+    };
+
     CChartXAxisView* mDateAxis = nullptr;
     std::weak_ptr<CChartYAxisView> mGridAxis;
     BRGBAColorRec mBackground{1, 1, 1, 1};
@@ -55,4 +71,8 @@ private:
     int16_t mPaneIndex = 0;
     int16_t mPaneCount = 1;
     bool mPointAndFigure = false;
+    // One draw's lines and rectangles, kept so their buffers are reused.
+    std::vector<Hairline> mRows;
+    std::vector<Hairline> mColumns;
+    ChartRectBatch<QRect> mRects;
 };

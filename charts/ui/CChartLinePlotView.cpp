@@ -4,6 +4,7 @@
 #include "charts/ChartValueScale.h"
 #include "charts/ChartXAxisLayout.h"
 #include "charts/LineStyleMenus.h"
+#include "charts/ui/ChartPlotPainter.h"
 #include "charts/ui/ChartViewDrawing.h"
 #include "ui/StCGContext.h"
 
@@ -19,14 +20,6 @@ namespace {
 QPen LinePen(const BRGBAColorRec& color, float width)
 {
     return QPen(vexil::ToChartQColor(color), width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
-}
-
-// The x of a vertical stroke of width: on a pixel centre for odd widths, on a pixel
-// edge for even ones, so the stroke covers whole pixels and neighbours just touch.
-double StrokeX(float x, float width)
-{
-    const double rounded = std::round(double(x));
-    return int32_t(std::round(width)) % 2 == 0 ? rounded : vexil::AlignedPixel(rounded);
 }
 
 } // namespace
@@ -82,12 +75,20 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
             const double y1 = std::clamp(row(horz.level), 0.0, double(height));
             const double y2 = std::clamp(row(mirror), 0.0, double(height));
             const float bandWidth = WidthOf(horz.line.dropLine.width);
-            QPainterPath band;
-            for (float x : positions) {
-                band.moveTo(StrokeX(x, bandWidth), vexil::AlignedPixel(y1));
-                band.lineTo(StrokeX(x, bandWidth), vexil::AlignedPixel(y2));
+            const QPen pen = LinePen(color(horz.line.dropLine.colors), bandWidth);
+            if (ChartVerticalStrokes::AreExact(p, bandWidth)) {
+                for (float x : positions)
+                    mVerticalStrokes.Add(pen.color(), ChartPlotPainter::StrokeX(x, bandWidth),
+                                         vexil::AlignedPixel(y1), vexil::AlignedPixel(y2), bandWidth);
+                mVerticalStrokes.Draw(p);
+            } else {
+                QPainterPath band;
+                for (float x : positions) {
+                    band.moveTo(ChartPlotPainter::StrokeX(x, bandWidth), vexil::AlignedPixel(y1));
+                    band.lineTo(ChartPlotPainter::StrokeX(x, bandWidth), vexil::AlignedPixel(y2));
+                }
+                p.strokePath(band, pen);
             }
-            p.strokePath(band, LinePen(color(horz.line.dropLine.colors), bandWidth));
         }
         const CChartDualRGBARec& levelColors =
             horz.level.Nearest() == 0.0 && !lines.empty() ? lines[0].line.colors : horz.line.line.colors;
@@ -115,15 +116,25 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
             const double base = vexil::AlignedPixel(std::clamp(row(line.dropLineBase), 0.0, double(height)));
             const int16_t bit = int16_t(std::abs(fieldOf(k)));
             const float dropWidth = WidthOf(line.dropLine.width);
+            const QPen pen = LinePen(dropColor, dropWidth);
+            const bool exact = ChartVerticalStrokes::AreExact(p, dropWidth);
             QPainterPath drops;
             for (size_t i = 0; i < positions.size(); ++i) {
                 if (!IsDrawnBar(i))
                     continue;
-                const double x = StrokeX(positions[i], dropWidth);
-                drops.moveTo(x, vexil::AlignedPixel(row(mData.series[mFirstVisible + int32_t(i)].GetField(bit))));
-                drops.lineTo(x, base);
+                const double x = ChartPlotPainter::StrokeX(positions[i], dropWidth);
+                const double y = vexil::AlignedPixel(row(mData.series[mFirstVisible + int32_t(i)].GetField(bit)));
+                if (exact)
+                    mVerticalStrokes.Add(pen.color(), x, y, base, dropWidth);
+                else {
+                    drops.moveTo(x, y);
+                    drops.lineTo(x, base);
+                }
             }
-            p.strokePath(drops, LinePen(dropColor, dropWidth));
+            if (exact)
+                mVerticalStrokes.Draw(p);
+            else
+                p.strokePath(drops, pen);
         }
 
     for (size_t k = 0; k < lines.size(); ++k) {
@@ -142,15 +153,17 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
         const QColor markColor = vexil::ToChartQColor(color(line.line.adornmentColors));
         const int32_t thickness = std::max(1, int32_t(line.line.width.GetDouble()));
         const int16_t bit = int16_t(std::abs(fieldOf(k)));
+        ChartRectBatch<QRect>& marks = mRectBatches[0];
         for (size_t i = 0; i < positions.size(); ++i) {
             if (!IsDrawnBar(i))
                 continue;
             const double y = std::round(row(mData.series[mFirstVisible + int32_t(i)].GetField(bit)));
             for (const vexil::AdornmentSegment& s :
                  AdornmentMarkSegments(line.line.adornment, std::round(positions[i]), y))
-                vexil::FillChartSegment(p, int32_t(s.x1), int32_t(s.y1), int32_t(s.x2) + thickness,
-                                 int32_t(s.y2) + thickness, markColor);
+                marks.Add(markColor, vexil::ChartSegmentRect(int32_t(s.x1), int32_t(s.y1), int32_t(s.x2) + thickness,
+                                                             int32_t(s.y2) + thickness));
         }
+        marks.Fill(p);
     }
     p.setRenderHint(QPainter::Antialiasing, true);
     look.End();

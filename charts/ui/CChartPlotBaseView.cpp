@@ -167,9 +167,24 @@ void CChartPlotBaseView::StrokeFieldLine(StCGContext& context, int32_t field, fl
 {
     if (context.Get() == nullptr || !mAxis)
         return;
-    const QPainterPath path = ChartPlotPainter::FieldLinePath(mData, Positions(), mFirstVisible, field, breakField,
-                                                              ScaleFor(height), scale);
-    context.Get()->strokePath(path, context.Get()->pen());
+    QPainter& painter = *context.Get();
+    ChartPlotPainter::FieldLinePolylines(mData, Positions(), mFirstVisible, field, breakField, ScaleFor(height), scale,
+                                         mLinePoints, mLineCounts);
+    // A pen of a pixel or less strokes each piece of a path on its own, so the pieces
+    // are polylines of their own; a wider pen strokes the path as one shape.
+    const QPen& pen = painter.pen();
+    if (pen.widthF() <= 1.0 && ChartPlotPainter::MovesByWholePixels(painter)) {
+        size_t at = 0;
+        for (int count : mLineCounts) {
+            if (count > 1)   // a lone point strokes nothing
+                painter.drawPolyline(mLinePoints.data() + at, count);
+            at += size_t(count);
+        }
+        return;
+    }
+    painter.strokePath(ChartPlotPainter::FieldLinePath(mData, Positions(), mFirstVisible, field, breakField,
+                                                       ScaleFor(height), scale),
+                       pen);
 }
 
 void CChartPlotBaseView::Draw(StCGContext&, int32_t) {}

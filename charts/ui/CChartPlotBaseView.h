@@ -4,6 +4,7 @@
 // their x positions, the axis and the pane background. Drawing flags: 1 print or
 // image, 2 black and white. Main thread only.
 
+#include "charts/ui/ChartPlotPainter.h"
 #include "charts/ui/ChartViewDrawing.h"
 #include "containers/BVector.h"
 #include "foundation/BPrice.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 class CChartYAxisRec;
 class StCGContext;
@@ -101,6 +103,11 @@ protected:
     bool mReady = false;
     uint32_t mWaitingSince = 0;
     int32_t mTag = 0;
+    // The shapes of one draw, batched per colour; kept so their buffers are reused.
+    ChartRectBatch<QRect> mRectBatches[3];
+    ChartVerticalStrokes mVerticalStrokes;
+    std::vector<QPointF> mLinePoints;
+    std::vector<int> mLineCounts;
 
 private:
     vexil::ChartSelectionLayer mSelectionLayer;

@@ -5,6 +5,7 @@
 #include "charts/ChartXAxisLayout.h"
 #include "charts/ChartShading.h"
 #include "charts/PriceBarGeometry.h"
+#include "charts/ui/ChartPlotPainter.h"
 #include "charts/ui/ChartViewDrawing.h"
 #include "indicators/CandlestickPatterns.h"
 #include "ui/StCGContext.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -26,33 +28,6 @@ int32_t Row(double pixel)
 {
     return vexil::SaturatingPixel(std::round(pixel));
 }
-
-// Fills rectangles of one colour as one path, switching colour by filling what is
-// collected so far.
-class RectBatch
-{
-public:
-    explicit RectBatch(QPainter& painter) : mPainter(painter) {}
-    ~RectBatch() { Flush(); }
-    void Add(const QColor& color, int32_t x, int32_t y, int32_t width, int32_t height)
-    {
-        if (color != mColor)
-            Flush();
-        mColor = color;
-        mPath.addRect(x, y, width, height);
-    }
-    void Flush()
-    {
-        if (!mPath.isEmpty())
-            mPainter.fillPath(mPath, mColor);
-        mPath = QPainterPath();
-    }
-
-private:
-    QPainter& mPainter;
-    QColor mColor;
-    QPainterPath mPath;
-};
 
 } // namespace
 
@@ -176,24 +151,25 @@ void CChartPricePlotView::DrawBars(StCGContext& context, int32_t flags)
             return secondaryColor;
         return barColor;
     };
+    // Bars lie side by side and so do their ticks: drawn colour after colour, bar
+    // bodies first, then the ticks over them.
     const std::span<const float> positions = Positions();
-    {
-        RectBatch bodies(p);
-        for (size_t i = 0; i < positions.size(); ++i) {
-            const CQuoteLineRec* priced = PricedLine(i);
-            if (priced == nullptr)
-                continue;
-            const CQuoteLineRec& line = *priced;
-            const std::optional<QColor> c = colorOf(line);
-            if (!c)
-                continue;
-            const int32_t left = int32_t(positions[i]) - sizes.width / 2;
-            const int32_t top = row(line.high);
-            bodies.Add(*c, left, top, sizes.width, row(line.low) + 1 - top);
-        }
+    ChartRectBatch<QRect>& bodies = mRectBatches[0];
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const CQuoteLineRec* priced = PricedLine(i);
+        if (priced == nullptr)
+            continue;
+        const CQuoteLineRec& line = *priced;
+        const std::optional<QColor> c = colorOf(line);
+        if (!c)
+            continue;
+        const int32_t left = int32_t(positions[i]) - sizes.width / 2;
+        const int32_t top = row(line.high);
+        bodies.Add(*c, QRect(left, top, sizes.width, row(line.low) + 1 - top));
     }
+    bodies.Fill(p);
     if (!positionMarks || selected) {
-        RectBatch ticks(p);
+        ChartRectBatch<QRect>& ticks = mRectBatches[1];
         const bool useTickColor = DisplayFlag(0);
         for (size_t i = 0; i < positions.size(); ++i) {
             const CQuoteLineRec* priced = PricedLine(i);
@@ -206,12 +182,13 @@ void CChartPricePlotView::DrawBars(StCGContext& context, int32_t flags)
             const int32_t left = int32_t(positions[i]) - sizes.width / 2;
             const int32_t top = row(line.high);
             if (line.close.Nearest() != 0.0)
-                ticks.Add(c, left + sizes.width, std::max(top, row(line.close) - sizes.tickThickness / 2),
-                          sizes.tickLength, sizes.tickThickness);
+                ticks.Add(c, QRect(left + sizes.width, std::max(top, row(line.close) - sizes.tickThickness / 2),
+                                   sizes.tickLength, sizes.tickThickness));
             if (DisplayFlag(1) && line.open.Nearest() != 0.0)
-                ticks.Add(c, left - sizes.tickLength, std::max(top, row(line.open) - sizes.tickThickness / 2),
-                          sizes.tickLength, sizes.tickThickness);
+                ticks.Add(c, QRect(left - sizes.tickLength, std::max(top, row(line.open) - sizes.tickThickness / 2),
+                                   sizes.tickLength, sizes.tickThickness));
         }
+        ticks.Fill(p);
     }
     look.End();
 }
@@ -259,8 +236,16 @@ void CChartPricePlotView::DrawCandles(StCGContext& context, int32_t flags)
     }
     const std::span<const float> positions = Positions();
     const bool wickColour = DisplayFlag(3);
-    p.setPen(QPen(vexil::ToChartQColor(outline), 1.0));
-    p.setBrush(Qt::NoBrush);
+    // A candle's wick, body and outline stay inside its own columns, so the wicks of
+    // all candles, then their bodies, then the outlines give the pixels of drawing
+    // candle after candle, with one call per colour.
+    const QColor wickQColor = vexil::ToChartQColor(wick);
+    const QColor upQColor = vexil::ToChartQColor(up);
+    const QColor downQColor = vexil::ToChartQColor(down);
+    const QColor outlineQColor = vexil::ToChartQColor(outline);
+    ChartRectBatch<QRect>& wicks = mRectBatches[0];
+    ChartRectBatch<QRect>& bodies = mRectBatches[1];
+    ChartRectBatch<QRect>& outlines = mRectBatches[2];
     for (size_t i = 0; i < positions.size(); ++i) {
         const CQuoteLineRec* priced = PricedLine(i);
         if (priced == nullptr)
@@ -269,20 +254,23 @@ void CChartPricePlotView::DrawCandles(StCGContext& context, int32_t flags)
         const int32_t bar = mFirstVisible + int32_t(i);
         const BPrice open = line.open.Nearest() == 0.0 && bar > 0 ? mData.series[bar - 1].close : line.open;
         const bool isDown = line.close < line.open;
-        const QColor candle = vexil::ToChartQColor(isDown ? down : up);
+        const QColor& candle = isDown ? downQColor : upQColor;
         const int32_t x = int32_t(positions[i]);
         const int32_t top = row(line.high);
-        p.fillRect(x, top, 1, row(line.low) - top + 1, wickColour ? vexil::ToChartQColor(wick) : candle);
+        wicks.Add(wickColour ? wickQColor : candle, QRect(x, top, 1, row(line.low) - top + 1));
         if (open.Nearest() == 0.0)
             continue;
         const int32_t openRow = row(open);
         const int32_t closeRow = row(line.close);
         const int32_t bodyTop = std::min(openRow, closeRow);
         const int32_t bodyHeight = std::abs(closeRow - openRow) + 1;
-        p.fillRect(x - half, bodyTop, body, bodyHeight, candle);
+        bodies.Add(candle, QRect(x - half, bodyTop, body, bodyHeight));
         if (isDown ? downHollow : upHollow)
-            p.drawRect(x - half, bodyTop, body - 1, bodyHeight - 1);
+            outlines.Add(outlineQColor, QRect(x - half, bodyTop, body - 1, bodyHeight - 1));
     }
+    wicks.Fill(p);
+    bodies.Fill(p);
+    outlines.Outline(p);
 
     const int32_t patternId = CalcLong(3);
     if (patternId != 0) {

@@ -22,10 +22,12 @@ public:
     // price of the bars near x; closes as a line plot.
     ControlPartCode HitTest(HIPoint point) override;
 
-private:
+protected:
     int32_t CalcLong(size_t index) const;
     bool DisplayFlag(size_t index) const;
     const CChartDualRGBARec& Colour(size_t index) const;
+
+private:
     void DrawBars(StCGContext& context, int32_t flags);
     void DrawCandles(StCGContext& context, int32_t flags);
     void DrawPointAndFigure(StCGContext& context, int32_t flags);

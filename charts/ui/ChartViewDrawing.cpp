@@ -49,9 +49,12 @@ void FollowParentEdges(HIViewRef view)
 
 void FillChartSegment(QPainter& painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const QColor& color)
 {
-    const int32_t left = std::min(x1, x2);
-    const int32_t top = std::min(y1, y2);
-    painter.fillRect(left, top, std::max(1, std::abs(x2 - x1)), std::max(1, std::abs(y2 - y1)), color);
+    painter.fillRect(ChartSegmentRect(x1, y1, x2, y2), color);
+}
+
+QRect ChartSegmentRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    return QRect(std::min(x1, x2), std::min(y1, y2), std::max(1, std::abs(x2 - x1)), std::max(1, std::abs(y2 - y1)));
 }
 
 namespace {

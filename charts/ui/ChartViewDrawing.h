@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QTransform>
 
 #include <cstdint>
@@ -42,6 +43,8 @@ void FollowParentEdges(HIViewRef view);
 // Fills the pixels of a horizontal or vertical segment from (x1, y1) to (x2, y2),
 // the far end excluded, at least one pixel.
 void FillChartSegment(QPainter& painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const QColor& color);
+// The pixels FillChartSegment fills.
+QRect ChartSegmentRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 // A selected item's finished picture on a light background (its shadow and the item
 // in one device-sized image), kept between draws until the view clears it because

@@ -31,12 +31,20 @@
 #include "ui/BIconRegistry.h"
 #include "ui/BWindow.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/WindowFrame.h"
 #include "ui/WindowHandOver.h"
 
+#include <QEvent>
+#include <QMargins>
+#include <QMetaObject>
+#include <QObject>
+#include <QSize>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -68,6 +76,50 @@ BCFString Key(const char* field)
 {
     return BCFString::FromUTF8(std::string(kPrefix) + field);
 }
+
+// A window manager may frame a window the user can resize differently from one he
+// cannot (a resize handle along the bottom, say), and re-frames the window only once
+// it has seen the new limits the hand-over gives it: the frame the stored size was
+// turned into a content size with is the progress window's. Its answer to the
+// hand-over's resize comes after the new frame, so the stored frame size is applied
+// again then, once.
+class StoredFrameSizeKeeper : public QObject
+{
+public:
+    StoredFrameSizeKeeper(QWidget& window, QSize frame) : QObject(&window), mWindow(&window), mFrame(frame)
+    {
+        if (QWindow* native = window.windowHandle())
+            native->installEventFilter(this);
+        else
+            deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Resize)
+            return false;
+        watched->removeEventFilter(this);
+        deleteLater();
+        // After the window's own handling of the resize.
+        QMetaObject::invokeMethod(
+            mWindow,
+            [window = mWindow, frame = mFrame] {
+                const std::optional<QMargins> margins = vexil::KnownFrameMargins(window);
+                if (!margins || window->isMaximized())
+                    return;
+                const QSize content = frame.shrunkBy(*margins).expandedTo(window->minimumSize());
+                if (content != window->size())
+                    window->resize(content);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QWidget* mWindow;
+    QSize mFrame;
+};
 
 } // namespace
 
@@ -118,10 +170,16 @@ CSystemTestResultsWindow::CSystemTestResultsWindow(CSystemTestProgressWindow& pr
                                    std::max<int>(stored.bottom - stored.top - frame.height(), kMinHeight));
     mHandedOver = true;
     mHandOverSize = size;
+    const WindowRef window = progress.GetWindowRef();
+    const QSize sizeBefore = window != nullptr ? window->size() : QSize();
     if (!vexil::HandOverWindow(&progress, *this, size))
     {
         mHandedOver = false;
         Open();
+    }
+    else if (!vexil::EqualRect(stored, vexil::kNoWindowPosition) && GetWindowRef()->size() != sizeBefore)
+    {
+        new StoredFrameSizeKeeper(*GetWindowRef(), QSize(stored.right - stored.left, stored.bottom - stored.top));
     }
     SetModified(true);
     if (mRunError != 0)

@@ -361,9 +361,13 @@ bool VisitCatalogueEntry(CVexilVoskApp& app, const CatalogueEntry& entry,
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr || !modal->isVisible() || modal->windowModality() != Qt::ApplicationModal)
             return;
+        // Looking may end the dialog (a sweep uses its buttons): it may be gone after.
+        const QPointer<QWidget> guard(modal);
         if (!seen)
             look(*modal);
         seen = true;
+        if (guard == nullptr || !guard->isVisible())
+            return;
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else

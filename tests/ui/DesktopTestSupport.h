@@ -124,6 +124,12 @@ inline std::optional<QRect> CurrentFrame(QWidget* window)
     return client->marginsAdded(*extents);
 }
 
+// The X server's number of the mouse button, as xdotool takes it.
+inline QString ButtonNumber(Qt::MouseButton button)
+{
+    return QString::number(button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 2 : 1);
+}
+
 // Lets the application handle what the X server has sent it so far: Qt's own
 // round trip to the server, then its events.
 inline void SyncWithServer()
@@ -249,11 +255,40 @@ inline void WmMoveResize(QWidget* window, const QRect& frame)
 // or a window's content alike.
 inline void XClick(QPoint global, Qt::MouseButton button = Qt::LeftButton)
 {
-    const int number = button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 2 : 1;
     const desktop_detail::ToolRun run = desktop_detail::RunTool(
         QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                                    QStringLiteral("click"), QString::number(number)});
+                                    QStringLiteral("click"), desktop_detail::ButtonNumber(button)});
     EXPECT_TRUE(run.ok) << "xdotool click: " << run.output.toStdString();
+    desktop_detail::SyncWithServer();
+}
+
+// A drag as a user gives it, through the X server (XTest): the button pressed at that
+// point of the screen and held (XMouseDown), the pointer moved with it held
+// (XMouseMove), the button let go where the pointer is (XMouseUp). A press that starts
+// a tracking returns once that tracking ends, so the moves and the release are given
+// from within it (a timer's).
+inline void XMouseDown(QPoint global, Qt::MouseButton button = Qt::LeftButton)
+{
+    const desktop_detail::ToolRun run = desktop_detail::RunTool(
+        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                                    QStringLiteral("mousedown"), desktop_detail::ButtonNumber(button)});
+    EXPECT_TRUE(run.ok) << "xdotool mousedown: " << run.output.toStdString();
+    desktop_detail::SyncWithServer();
+}
+
+inline void XMouseMove(QPoint global)
+{
+    const desktop_detail::ToolRun run = desktop_detail::RunTool(
+        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    EXPECT_TRUE(run.ok) << "xdotool mousemove: " << run.output.toStdString();
+    desktop_detail::SyncWithServer();
+}
+
+inline void XMouseUp(Qt::MouseButton button = Qt::LeftButton)
+{
+    const desktop_detail::ToolRun run = desktop_detail::RunTool(
+        QStringLiteral("xdotool"), {QStringLiteral("mouseup"), desktop_detail::ButtonNumber(button)});
+    EXPECT_TRUE(run.ok) << "xdotool mouseup: " << run.output.toStdString();
     desktop_detail::SyncWithServer();
 }
 

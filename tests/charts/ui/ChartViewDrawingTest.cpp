@@ -35,17 +35,8 @@ protected:
     // Candles and a moving average over the walk, a volume pane and an RSI pane.
     CChartView& MakeRealChart()
     {
-        const CTickerID ticker = AddWalk();
-        auto view = std::make_shared<CChartView>();
-        view->SetChartSource(1, 5, &ticker, true, nullptr, nullptr, nullptr, nullptr);
+        std::shared_ptr<CChartView> view = NewCandleVolumeRsiChart();
         CChartFile& file = view->GetChart();
-        auto make = [](const char (&code)[5]) {
-            return CreateDefaultIndicator(IdentityOf(FourCharCode(code)), nullptr, true);
-        };
-        file.InsertIndicator(make("Cand"), -1, -1, -1);
-        file.InsertIndicator(make("MovA"), 0, 0, -1);
-        file.InsertIndicator(make("Volu"), -1, -1, -1);
-        file.InsertIndicator(make("RSIn"), -1, -1, -1);
         BVector<CChartPaneSizeRec> sizes;
         for (float height : {0.6f, 0.2f, 0.2f})
             sizes.items.push_back(CChartPaneSizeRec{height, 0});

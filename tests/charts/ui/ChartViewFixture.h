@@ -33,6 +33,26 @@ protected:
         return ticker;
     }
 
+    // A view (not made yet) of the walk with candles and a moving average over them, a
+    // volume pane and an RSI pane.
+    static std::shared_ptr<CChartView> NewCandleVolumeRsiChart()
+    {
+        const CTickerID ticker = AddWalk();
+        auto view = std::make_shared<CChartView>();
+        view->SetChartSource(1, 5, &ticker, true, nullptr, nullptr, nullptr, nullptr);
+        CChartFile& file = view->GetChart();
+        auto make = [](const char (&code)[5]) {
+            CIndicatorIdentityRec identity;
+            identity.typeCode = FourCharCode(code);
+            return CreateDefaultIndicator(identity, nullptr, true);
+        };
+        file.InsertIndicator(make("Cand"), -1, -1, -1);
+        file.InsertIndicator(make("MovA"), 0, 0, -1);
+        file.InsertIndicator(make("Volu"), -1, -1, -1);
+        file.InsertIndicator(make("RSIn"), -1, -1, -1);
+        return view;
+    }
+
     // The view made (and laid out) inside the parent at that size.
     CChartView& Create(std::shared_ptr<CChartView> view, float width, float height)
     {

@@ -11,6 +11,7 @@
 #include "charts/ui/CChartWindow.h"
 #include "ui/BCarbonEvent.h"
 #include "tests/charts/ui/ChartViewFixture.h"
+#include "tests/ui/FrameTestSupport.h"
 #include "ui/BNibRegistry.h"
 #include "ui/TVectorBrowser.h"
 
@@ -108,6 +109,10 @@ protected:
         if (!OpenChartForTicker(MakeTickerIDFromText(BCFString(*names.begin()), 1), -1))
             throw std::runtime_error("no chart window");
         TheWindow();
+        // Sized once the window system has framed it: on a desktop a place waiting for
+        // the frame is applied then, with the size the window had when it was placed.
+        if (mWindow->GetWindowRef()->isVisible())
+            WaitUntilFramed({mWindow->GetWindowRef()});
         mWindow->GetWindowRef()->resize(900, 600);
         mWindow->DoWindowResized(BCarbonEvent(FourCharCode("wind"), 27), mWindow->GetWindowRef(), Rect{}, Rect{});
         return *mWindow;

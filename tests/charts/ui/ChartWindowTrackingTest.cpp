@@ -1,5 +1,6 @@
 // Mouse gestures over a real chart window, with the real trackings and undo actions:
-// synthetic events are delivered while each tracking's loop runs.
+// synthetic events are delivered while each tracking's loop runs; on a desktop, a drag
+// is also given through the X server, as a user's pointer gives it.
 #include "tests/charts/ui/ChartWindowFixture.h"
 
 #include "charts/CChartYAxisRec.h"
@@ -14,11 +15,14 @@
 #include "foundation/BAction.h"
 #include "foundation/BVectorStream.h"
 #include "tests/app/PopUpMenuTestSupport.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "ui/BSegmentedControl.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QObject>
+#include <QPoint>
 #include <QTimer>
 #include <QToolButton>
 
@@ -497,6 +501,70 @@ TEST_F(ChartWindowTrackingTest, DraggingAPaneHeadingOntoAnotherReordersThePanes)
 
     EXPECT_EQ(mActions->made, std::vector<std::string>{"PnOr"});
     EXPECT_EQ(chart.GetChart().panes.items[1], first);
+}
+
+// A user's drag on a desktop: the button pressed, the pointer moved and the button let
+// go through the X server, the view grabbing the real pointer while it tracks it.
+class ChartWindowTrackingDesktopTest : public ChartWindowTrackingTest
+{
+protected:
+    void SetUp() override
+    {
+        ChartWindowTrackingTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RequireDesktop());
+    }
+};
+
+TEST_F(ChartWindowTrackingDesktopTest, DraggingAHorizontalLineWithThePointerMovesIt)
+{
+    CChartView& chart = OpenChart();
+    ASSERT_TRUE(BringToFront(chart.GetView()->window()));
+    auto line = CreateLineStudy(kHorizontalLine, nullptr, nullptr, nullptr, false);
+    line->prices.items = {HighValue(chart, 0)};
+    chart.GetChart().AddLineStudy(chart.GetQuoteSeries(), line, 0, 0, -1);
+    chart.RebuildViews(-1, -1);
+    chart.GetView()->window()->grab();
+    chart.SetSelection(kChartSelectLineStudy, line->id, false);
+    QWidget* body = Body(chart, 0);
+    const QPoint on = PointOfValue(chart, 0, line->prices[0], body->width() / 2);
+    const QPoint down = on + QPoint(4, 30);
+
+    // The moves and the release, one a tick from the press on, so that they reach the
+    // tracking the press starts (the press returns only once that tracking has ended).
+    // Each step sets the next going first: the tracking runs on within the step's own
+    // wait for the X server.
+    const std::vector<QPoint> path{on + QPoint(0, 3), on + QPoint(0, 12), down};
+    bool released = false;
+    std::function<void(size_t)> step;
+    QObject steps;
+    step = [&](size_t i) {
+        if (i == path.size()) {
+            released = true;
+            XMouseUp();
+            return;
+        }
+        QTimer::singleShot(20, &steps, [&step, i] { step(i + 1); });
+        XMouseMove(body->mapToGlobal(path[i]));
+    };
+    RecordingFilter pressed([&](QEvent* event) {
+        if (event->type() == QEvent::MouseButtonPress && event->spontaneous())
+            QTimer::singleShot(20, &steps, [&step] { step(0); });
+    });
+    body->installEventFilter(&pressed);
+    Watchdog watchdog(body);
+    XMouseDown(body->mapToGlobal(on));
+    EXPECT_WAIT(released);
+    body->removeEventFilter(&pressed);
+    if (!released)
+        XMouseUp();
+    EXPECT_FALSE(watchdog.fired) << "the drag did not end with the release";
+
+    EXPECT_WAIT_EQ(mActions->made, std::vector<std::string>{"LSEd"});
+    const std::shared_ptr<CLineStudy> moved = chart.GetChart().FindLineStudy(line->id);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NEAR(RowOfValue(chart, 0, moved->prices[0]), down.y(), 2);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "tests/charts/ui/ChartViewTestSupport.h"
 #include "tests/inspector/ui/InspectorTestSupport.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "ui/BColorButton.h"
 
 #include <gtest/gtest.h>
@@ -55,13 +56,14 @@ protected:
         wrapper.SetColorRGBA(color, false);
         HitAndEdited(button);
     }
-    // The inspector shown and active, so its fields can take the keyboard focus.
+    // The inspector shown and active, so its fields can take the keyboard focus. On a
+    // desktop the window manager activates it, once the windows shown before it are
+    // mapped (mapped later, they would take the activation from it).
     void Activate()
     {
         WindowRef window = Inspector().GetWindowRef();
         Inspector().ShowWindow();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(BringToFront(window));
     }
     static void Focus(QLineEdit* field)
     {

@@ -8,6 +8,7 @@
 #include "inspector/ui/CChartInspectorBodyController.h"
 #include "inspector/ui/CChartInspectorNoItemController.h"
 #include "tests/inspector/ui/InspectorTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
 #include "ui/BWindowPlacement.h"
@@ -218,7 +219,9 @@ TEST_F(InspectorWindowTest, FirstPlacementIsAtTheScreensRightEdge)
 }
 
 // Made hidden at start-up, the inspector takes the top right corner; the file browser
-// opening there before the inspector first shows does not end up under it.
+// opening there before the inspector first shows does not end up under it. The
+// frames compared are those a user sees: the browser's once it shows on the screen
+// (on a desktop, once the window manager has framed it), the inspector's once framed.
 TEST_F(InspectorWindowTest, FirstShowingKeepsClearOfAFileBrowserOpenedSince)
 {
     CChartInspectorWindow& inspector = Inspector();
@@ -227,14 +230,19 @@ TEST_F(InspectorWindowTest, FirstShowingKeepsClearOfAFileBrowserOpenedSince)
     CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(FourCharCode("FBCM"));
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(browser->GetWindowRef()->isVisible());
+    ASSERT_TRUE(WaitUntilFramed({browser->GetWindowRef()}));
     inspector.ToggleShown();
     ASSERT_TRUE(inspector.IsShown());
+    ASSERT_TRUE(WaitUntilFramed({inspector.GetWindowRef()}));
     QCoreApplication::processEvents();
     const Rect browserFrame = browser->GetWindowBounds(kWindowStructureRgn);
     const Rect inspectorFrame = inspector.GetWindowBounds(kWindowStructureRgn);
     EXPECT_FALSE(RectsIntersect(browserFrame, inspectorFrame));
     EXPECT_EQ(inspectorFrame.right, inspector.GetAvailableScreenBounds().right);
-    BWindow(browser->GetWindowRef()).Hide();
+    // Closed as its menu item closes it, so no browser stays open for the next test.
+    CFileBrowserWindow::ToggleFileBrowser();
+    FlushDeferredDeletes();
+    EXPECT_EQ(CFileBrowserWindow::GetFileBrowser(), nullptr);
 }
 
 } // namespace

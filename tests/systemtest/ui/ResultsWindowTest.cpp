@@ -18,6 +18,8 @@
 #include "systemtest/ui/SystemTestForms.h"
 #include "tests/foundation/BuiltResources.h"
 #include "tests/systemtest/SystemTestFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/MaximisedRoundTripTestSupport.h"
 #include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -25,6 +27,7 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
+#include "ui/WindowFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +41,9 @@
 #include <QTest>
 #include <QTreeView>
 #include <QPushButton>
+#include <QSize>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -382,6 +387,10 @@ TEST_F(ResultsWindowTest, SavedDefaultsShapeTheNextRunsWindow)
     CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
     ASSERT_NE(window, nullptr);
     window->GetWindowRef()->resize(700, 600);
+    // The frame the user sees is what is saved (on a desktop, the window manager's
+    // frame of the resized window).
+    ASSERT_TRUE(WaitUntilFramed({window->GetWindowRef()}));
+    const QSize frame = FrameRect(window->GetWindowRef()).size();
     window->MoveSplitter(-40);
     const int32_t split = window->GetSplitterPosition();
     CSystemTestResultsFormatRec format = window->GetFormat();
@@ -403,7 +412,18 @@ TEST_F(ResultsWindowTest, SavedDefaultsShapeTheNextRunsWindow)
 
     CSystemTestResultsWindow* next = Run(Spec(kTestBatchTickers));
     ASSERT_NE(next, nullptr);
+    // The same frame, although the progress window the run's window was before had a
+    // frame of its own (on a desktop, none to resize it by).
+    EXPECT_WAIT_EQ(FrameRect(next->GetWindowRef()).size(), frame);
     EXPECT_EQ(next->GetWindowRef()->size(), QSize(700, 600));
+    SaveWidgetPicture(next->GetWindowRef(), Environment().ArtefactFile("system-test-results-saved-defaults.png"));
+    // The saved size is given once: a size given after it stays once the window system
+    // has it.
+    QWidget* top = next->GetWindowRef();
+    top->resize(720, 610);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top->windowHandle()->geometry().size() == QSize(720, 610); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(top->size(), QSize(720, 610));
     EXPECT_EQ(next->GetSplitterPosition(), split);
     EXPECT_EQ(next->GetFormat(), format);
     EXPECT_EQ(next->GetSortKeys().GetColumnAt(0), kResultsFirstColumn + 12);

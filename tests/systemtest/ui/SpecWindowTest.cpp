@@ -17,10 +17,12 @@
 #include "systemtest/ui/SystemTestForms.h"
 #include "tests/app/PopUpMenuTestSupport.h"
 #include "tests/systemtest/SystemTestFixture.h"
+#include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
+#include "ui/WindowFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPoint>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -312,9 +315,13 @@ TEST_F(SpecWindowTest, ScopeErrorsShowTheScopeTabWithTheAlert)
 TEST_F(SpecWindowTest, RunTestHandsTheWindowToTheProgressWindow)
 {
     CSystemTestSpecWindow* window = Open(Spec(kTestSingle, mNone));
-    window->GetWindowRef()->move(120, 90);
-    const QPoint topLeft = window->GetWindowRef()->pos();
     WindowRef topLevel = window->GetWindowRef();
+    // Moved once it shows framed, as a user moves it (on a desktop the window manager
+    // frames it a moment after it shows, and moves it a moment after it is asked to).
+    ASSERT_TRUE(WaitUntilFramed({topLevel}));
+    topLevel->move(120, 90);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FrameRect(topLevel).topLeft() == QPoint(120, 90); }));
+    const QPoint topLeft = topLevel->pos();
     BCarbonEvent::SendCommandToTarget(kRunSystemTestCommand, window->GetEventTarget());
     QCoreApplication::processEvents();
     test::FlushDeferredDeletes();
@@ -323,7 +330,9 @@ TEST_F(SpecWindowTest, RunTestHandsTheWindowToTheProgressWindow)
         dynamic_cast<CSystemTestProgressWindow*>(BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind));
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->GetWindowRef(), topLevel);
+    ASSERT_TRUE(WaitUntilFramed({topLevel}));
     EXPECT_EQ(topLevel->pos(), topLeft);
+    EXPECT_EQ(FrameRect(topLevel).topLeft(), QPoint(120, 90));
     EXPECT_EQ(progress->GetSpec().Scope.Ticker, test::Ticker("AAA", 1));
 }
 

@@ -1,18 +1,25 @@
 #include "textimport/ui/CSkipLinesDialog.h"
 
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/SheetTestSupport.h"
+#include "ui/MenuPopUp.h"
 #include "ui/BrowserView.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPoint>
+#include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace vexil::test {
@@ -144,29 +151,72 @@ TEST_F(SkipLinesDialogTest, TheKindCellPopsUpTheKindsAndTheChoiceBecomesTheRules
     EXPECT_EQ(kinds->GetItem(3)->text.ToUTF8(), "Contains");
     EXPECT_EQ(kinds->GetItem(5)->text.ToUTF8(), "Equals");
 
+    // The click goes to the list of the front window, as a user's does: on a desktop the
+    // sheet is in front once the window manager has it so, not when it is merely shown.
     const WindowRef window = sheet->GetWindowRef();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(BringToFront(window));
     sheet->GetRuleList().SelectItem(1, false);
     auto* view = window->findChild<BrowserView*>();
     Rect cell{};
     sheet->GetRuleList().GetItemPartBounds(1, kSkipLinesKindColumn, cell);
+    const QPoint inCell =
+        view->viewport()->mapFrom(view, QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
     // Looks for the pop-up until it shows: on a desktop it maps a moment after it opens.
+    QStringList shown;
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&timer] {
+    QObject::connect(&timer, &QTimer::timeout, [&timer, &shown] {
         if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()); popup != nullptr && popup->isVisible())
         {
             timer.stop();
+            for (const QAction* action : popup->actions())
+                shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
             popup->setActiveAction(popup->actions().at(5));
             QTest::keyClick(popup, Qt::Key_Return);
         }
     });
     timer.start(10);
-    int32_t result = 1;
-    sheet->DoBrowserTrackItem(view, 1, kSkipLinesKindColumn, cell, Point{int16_t(cell.top + 2), int16_t(cell.left + 4)},
-                              0, &result);
-    EXPECT_EQ(result, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inCell);
+    timer.stop();
+    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), "Begins with|Ends with|-|Contains|-|Equals");
     EXPECT_EQ(sheet->GetRuleList().GetRecord(1)->kind, BSkipLineRec::kEquals);
+}
+
+// A list's contextual menu belongs to the list's window: its New Rule adds a row to
+// the sheet even while the window behind it is the active one (a right click into a
+// sheet the window manager has not yet brought to the front).
+TEST_F(SkipLinesDialogTest, NewRuleOfTheListsContextualMenuAddsARowToTheSheet)
+{
+    BSkipLineRules rules;
+    rules.rules.Insert(BSkipLineRec(BSkipLineRec::kBeginsWith, BCFString("Date")));
+    auto* sheet = OpenSheet(rules);
+    auto* view = sheet->GetWindowRef()->findChild<BrowserView*>();
+    ASSERT_TRUE(BringToFront(mParent->GetWindowRef()));
+    bool chosen = false;
+    SetPopUpMenuHook([&chosen](QMenu& menu, const std::shared_ptr<MenuModel>& model) {
+        for (int i = 0; i < model->GetCount() && i < menu.actions().size(); ++i)
+            if (model->GetItem(i)->command == kSkipLinesNewRuleCommand && menu.actions().at(i)->isEnabled())
+            {
+                chosen = true;
+                menu.actions().at(i)->trigger();
+                return;
+            }
+    });
+    const QPoint below(view->viewport()->width() / 2, view->viewport()->height() - 4);
+    if (IsDesktopRun())
+    {
+        XClick(view->viewport()->mapToGlobal(below), Qt::RightButton);
+        EXPECT_WAIT(chosen);
+    }
+    else
+    {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, below, view->viewport()->mapToGlobal(below));
+        QApplication::sendEvent(view->viewport(), &click);
+    }
+    SetPopUpMenuHook(nullptr);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(sheet->GetRuleList().GetItemCount(), 2);
+    EXPECT_NE(sheet->GetRuleList().GetEditingItem(), kDataBrowserNoItem);
+    SaveWidgetPicture(sheet->GetWindowRef(), Environment().ArtefactFile("skip-lines-new-rule.png"));
 }
 
 TEST_F(SkipLinesDialogTest, TheContextMenuAddsAndDeletesRules)
