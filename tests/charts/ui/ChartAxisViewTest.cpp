@@ -4,6 +4,8 @@
 #include "charts/ui/CChartYAxisView.h"
 #include "charts/ui/ChartViewDrawing.h"
 #include "tests/charts/ui/ChartViewTestSupport.h"
+#include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
 
 namespace vexil::test {
 namespace {
@@ -164,7 +166,11 @@ TEST_F(ChartViewLayoutTest, ViewsFollowThePane)
     right->FinishSetUp();
     dates->FinishSetUp();
     mParent.show();
+    // Resized once framed, and read once the window manager has answered the resize:
+    // until then the views follow the size its answer to the first showing reports.
+    ASSERT_TRUE(WaitUntilFramed({&mParent}));
     mParent.resize(400, 226);
+    EXPECT_WAIT(AgreesWithServer(&mParent) && mParent.size() == QSize(400, 226));
     QCoreApplication::processEvents();
     EXPECT_EQ(plot->GetFrame().origin.x, 0);            // the left column stays
     EXPECT_EQ(right->GetFrame().origin.x, 360);         // the right one keeps to the right edge
