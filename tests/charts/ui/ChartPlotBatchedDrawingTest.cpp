@@ -6,6 +6,7 @@
 #include "charts/ui/CChartGridlinesView.h"
 #include "charts/ui/CChartLinePlotView.h"
 #include "charts/ui/CChartPricePlotView.h"
+#include "charts/ui/CChartYAxisView.h"
 #include "charts/ui/ChartViewDrawing.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorSpec.h"
