@@ -135,6 +135,7 @@ void CChartGridlinesView::Draw(StCGContext& context, int32_t flags)
             }
         }
         mRects.Fill(*painter);
+        mRects.Clear();
     }
     painter->restore();
 }

@@ -77,6 +77,7 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
             const float bandWidth = WidthOf(horz.line.dropLine.width);
             const QPen pen = LinePen(color(horz.line.dropLine.colors), bandWidth);
             if (ChartVerticalStrokes::AreExact(p, bandWidth)) {
+                mVerticalStrokes.Clear();
                 for (float x : positions)
                     mVerticalStrokes.Add(pen.color(), ChartPlotPainter::StrokeX(x, bandWidth),
                                          vexil::AlignedPixel(y1), vexil::AlignedPixel(y2), bandWidth);
@@ -105,6 +106,20 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
     const auto& fields = mPlotLines.fieldBits.items;
     const auto& breaks = mPlotLines.breakFields.items;
     auto fieldOf = [&](size_t k) { return k < fields.size() ? fields[k] : 16; };
+    // A redraw from the same bars, scale and look draws the drop lines and lines worked
+    // out last time.
+    const uint64_t drawState = uint64_t(uint32_t(flags)) << 8 | (IsSelected() ? 2u : 0u) |
+                               (ChartPlotPainter::MovesByWholePixels(p) ? 1u : 0u);
+    const bool kept = KeptShapesFit(drawState) && mKeptLines.size() == lines.size();
+    if (!kept) {
+        mKeptLines.resize(lines.size());
+        for (KeptLine& shapes : mKeptLines) {
+            shapes.drops.Clear();
+            shapes.dropPath.clear();
+            shapes.points.clear();
+            shapes.counts.clear();
+        }
+    }
     if (!degenerate)
         for (size_t k = 0; k < lines.size(); ++k) {
             const CIndicatorLineRec& line = lines[k];
@@ -113,28 +128,30 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
             BRGBAColorRec dropColor = color(line.dropLine.colors);
             if (line.lineShown == 0)
                 dropColor.alpha = 1.0f;
-            const double base = vexil::AlignedPixel(std::clamp(row(line.dropLineBase), 0.0, double(height)));
-            const int16_t bit = int16_t(std::abs(fieldOf(k)));
             const float dropWidth = WidthOf(line.dropLine.width);
             const QPen pen = LinePen(dropColor, dropWidth);
             const bool exact = ChartVerticalStrokes::AreExact(p, dropWidth);
-            QPainterPath drops;
-            for (size_t i = 0; i < positions.size(); ++i) {
-                if (!IsDrawnBar(i))
-                    continue;
-                const double x = ChartPlotPainter::StrokeX(positions[i], dropWidth);
-                const double y = vexil::AlignedPixel(row(mData.series[mFirstVisible + int32_t(i)].GetField(bit)));
-                if (exact)
-                    mVerticalStrokes.Add(pen.color(), x, y, base, dropWidth);
-                else {
-                    drops.moveTo(x, y);
-                    drops.lineTo(x, base);
+            KeptLine& shapes = mKeptLines[k];
+            if (!kept) {
+                const double base = vexil::AlignedPixel(std::clamp(row(line.dropLineBase), 0.0, double(height)));
+                const int16_t bit = int16_t(std::abs(fieldOf(k)));
+                for (size_t i = 0; i < positions.size(); ++i) {
+                    if (!IsDrawnBar(i))
+                        continue;
+                    const double x = ChartPlotPainter::StrokeX(positions[i], dropWidth);
+                    const double y = vexil::AlignedPixel(row(mData.series[mFirstVisible + int32_t(i)].GetField(bit)));
+                    if (exact)
+                        shapes.drops.Add(pen.color(), x, y, base, dropWidth);
+                    else {
+                        shapes.dropPath.moveTo(x, y);
+                        shapes.dropPath.lineTo(x, base);
+                    }
                 }
             }
             if (exact)
-                mVerticalStrokes.Draw(p);
+                shapes.drops.Draw(p);
             else
-                p.strokePath(drops, pen);
+                p.strokePath(shapes.dropPath, pen);
         }
 
     for (size_t k = 0; k < lines.size(); ++k) {
@@ -142,7 +159,12 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
         if (line.lineShown == 0)
             continue;
         p.setPen(LinePen(color(line.line.colors), float(line.line.width.GetDouble())));
-        StrokeFieldLine(context, fieldOf(k), height, scale, int16_t(k < breaks.size() ? breaks[k] : 0));
+        KeptLine& shapes = mKeptLines[k];
+        if (!kept)
+            ChartPlotPainter::FieldLinePolylines(mData, positions, mFirstVisible, fieldOf(k),
+                                                 int16_t(k < breaks.size() ? breaks[k] : 0), axis, scale,
+                                                 shapes.points, shapes.counts);
+        StrokePolylines(p, shapes.points, shapes.counts);
     }
 
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -164,6 +186,7 @@ void CChartLinePlotView::Draw(StCGContext& context, int32_t flags)
                                                              int32_t(s.y2) + thickness));
         }
         marks.Fill(p);
+        marks.Clear();
     }
     p.setRenderHint(QPainter::Antialiasing, true);
     look.End();

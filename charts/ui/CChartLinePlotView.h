@@ -5,6 +5,11 @@
 #include "charts/ui/CChartPlotBaseView.h"
 #include "indicators/engine/CIndicatorPlotLinesRec.h"
 
+#include <QPainterPath>
+#include <QPointF>
+
+#include <vector>
+
 class CChartLinePlotView : public CChartPlotBaseView
 {
 public:
@@ -23,6 +28,17 @@ protected:
     int32_t mScaleGroup = 0;
 
 private:
+    // The shapes of one line in the last draw.
+    struct KeptLine
+    {
+        ChartVerticalStrokes drops;
+        QPainterPath dropPath;   // drops that are not exact strokes
+        std::vector<QPointF> points;
+        std::vector<int> counts;
+    };
+
     bool IsDegenerateRange() const;
     float WidthOf(BPrice width) const;
+
+    std::vector<KeptLine> mKeptLines;
 };

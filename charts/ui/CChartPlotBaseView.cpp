@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 void CChartPlotBaseView::Configure(const CIndicatorData& data, bool ready, BVector<float>* xPositions,
                                    int32_t firstVisible, int32_t lastVisible,
@@ -80,8 +81,66 @@ vexil::ChartSelectionLayer* CChartPlotBaseView::SelectionLayer()
     return &mSelectionLayer;
 }
 
+bool CChartPlotBaseView::KeptShapesFit(uint64_t drawState)
+{
+    const HIRect bounds = GetBounds();
+    const vexil::ValueScale scale = ScaleFor(bounds.size.height);
+    const std::span<const float> positions = Positions();
+    // The visible lines and the one before them (a candle without an open opens at
+    // the close before it).
+    const int64_t count = mData.GetCount();
+    const int64_t from = std::clamp<int64_t>(int64_t(mFirstVisible) - 1, 0, count);
+    const int64_t to = std::clamp<int64_t>(int64_t(mFirstVisible) + int64_t(positions.size()), from, count);
+    const size_t lineCount = size_t(to - from);
+    const CQuoteLineRec* lines = lineCount > 0 ? &mData.series[int32_t(from)] : nullptr;
+    auto exactly = [](BPrice a, BPrice b) { return a.GetDouble() == b.GetDouble(); };
+    ShapeInputs& kept = mShapeInputs;
+    if (kept.valid && kept.changes == mChanges && kept.drawState == drawState && kept.width == bounds.size.width &&
+        kept.height == bounds.size.height && exactly(kept.minimum, scale.minimum) &&
+        exactly(kept.maximum, scale.maximum) && kept.logarithmic == scale.logarithmic &&
+        kept.firstVisible == mFirstVisible && kept.dataFirst == mData.first && kept.dataLast == mData.last &&
+        kept.linesFrom == int32_t(from) && kept.positions.size() == positions.size() &&
+        std::equal(positions.begin(), positions.end(), kept.positions.begin()) && kept.lines.size() == lineCount &&
+        (lineCount == 0 || std::memcmp(kept.lines.data(), lines, lineCount * sizeof(CQuoteLineRec)) == 0))
+        return true;
+    kept.valid = true;
+    kept.changes = mChanges;
+    kept.drawState = drawState;
+    kept.width = bounds.size.width;
+    kept.height = bounds.size.height;
+    kept.minimum = scale.minimum;
+    kept.maximum = scale.maximum;
+    kept.logarithmic = scale.logarithmic;
+    kept.firstVisible = mFirstVisible;
+    kept.dataFirst = mData.first;
+    kept.dataLast = mData.last;
+    kept.linesFrom = int32_t(from);
+    kept.positions.assign(positions.begin(), positions.end());
+    kept.lines.assign(lines, lines + lineCount);
+    return false;
+}
+
+void CChartPlotBaseView::StrokePolylines(QPainter& painter, const std::vector<QPointF>& points,
+                                         const std::vector<int>& counts)
+{
+    // A pen of a pixel or less strokes each piece of a path on its own, so the pieces
+    // are polylines of their own; a wider pen strokes the path as one shape.
+    const QPen& pen = painter.pen();
+    if (pen.widthF() <= 1.0 && ChartPlotPainter::MovesByWholePixels(painter)) {
+        size_t at = 0;
+        for (int count : counts) {
+            if (count > 1)   // a lone point strokes nothing
+                painter.drawPolyline(points.data() + at, count);
+            at += size_t(count);
+        }
+        return;
+    }
+    painter.strokePath(ChartPlotPainter::PolylinePath(points, counts), pen);
+}
+
 void CChartPlotBaseView::Invalidate(int16_t superviews)
 {
+    ++mChanges;
     mSelectionLayer.Clear();
     if (mWaitingSince != 0)
         return;
@@ -170,21 +229,7 @@ void CChartPlotBaseView::StrokeFieldLine(StCGContext& context, int32_t field, fl
     QPainter& painter = *context.Get();
     ChartPlotPainter::FieldLinePolylines(mData, Positions(), mFirstVisible, field, breakField, ScaleFor(height), scale,
                                          mLinePoints, mLineCounts);
-    // A pen of a pixel or less strokes each piece of a path on its own, so the pieces
-    // are polylines of their own; a wider pen strokes the path as one shape.
-    const QPen& pen = painter.pen();
-    if (pen.widthF() <= 1.0 && ChartPlotPainter::MovesByWholePixels(painter)) {
-        size_t at = 0;
-        for (int count : mLineCounts) {
-            if (count > 1)   // a lone point strokes nothing
-                painter.drawPolyline(mLinePoints.data() + at, count);
-            at += size_t(count);
-        }
-        return;
-    }
-    painter.strokePath(ChartPlotPainter::FieldLinePath(mData, Positions(), mFirstVisible, field, breakField,
-                                                       ScaleFor(height), scale),
-                       pen);
+    StrokePolylines(painter, mLinePoints, mLineCounts);
 }
 
 void CChartPlotBaseView::Draw(StCGContext&, int32_t) {}

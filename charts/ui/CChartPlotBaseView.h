@@ -91,6 +91,17 @@ protected:
     // or its axis's range has changed since it was built (the axis is shared, so its
     // range can change without telling the view).
     vexil::ChartSelectionLayer* SelectionLayer();
+    // Whether the shapes a draw worked out last time fit this draw as they are: nothing
+    // was set on the view since (its setters invalidate it), and the visible lines, their
+    // x positions, the axis range and the view's size are those the shapes were worked
+    // out from (the lines, positions and axis are the chart's, so they can change
+    // without telling the view). drawState is what else the shapes depend on in this
+    // draw (which drawing, its flags, the selected look, the painter). False notes this
+    // draw's inputs as those of the shapes the caller now works out again.
+    bool KeptShapesFit(uint64_t drawState);
+    // Strokes polylines (points one after another, counts points each) in the pen of
+    // painter, as StrokeFieldLine strokes its line.
+    static void StrokePolylines(QPainter& painter, const std::vector<QPointF>& points, const std::vector<int>& counts);
 
     CIndicatorData mData;
     int32_t mDataSlot = -1;
@@ -110,6 +121,26 @@ protected:
     std::vector<int> mLineCounts;
 
 private:
+    // What the kept shapes were worked out from.
+    struct ShapeInputs
+    {
+        bool valid = false;
+        uint64_t changes = 0;
+        uint64_t drawState = 0;
+        float width = 0;
+        float height = 0;
+        BPrice minimum;
+        BPrice maximum;
+        bool logarithmic = false;
+        int32_t firstVisible = 0;
+        int32_t dataFirst = 0;
+        int32_t dataLast = 0;
+        int32_t linesFrom = 0;
+        std::vector<float> positions;
+        std::vector<CQuoteLineRec> lines;
+    };
+    uint64_t mChanges = 0;   // counts the Invalidate calls
+    ShapeInputs mShapeInputs;
     vexil::ChartSelectionLayer mSelectionLayer;
     float mSelectionLayerWidth = 0;
     BPrice mSelectionLayerRange[2];

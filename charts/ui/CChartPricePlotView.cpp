@@ -24,6 +24,9 @@ constexpr int32_t kPositionMarksInOpenInterest = 9990;
 constexpr int32_t kPositionMarksInOpen = 9991;
 constexpr int32_t kPositionMarksInVolume = 9992;
 
+// Kept shapes of candles are told apart from those of the close line.
+constexpr uint64_t kCandleShapes = 4;
+
 int32_t Row(double pixel)
 {
     return vexil::SaturatingPixel(std::round(pixel));
@@ -168,6 +171,7 @@ void CChartPricePlotView::DrawBars(StCGContext& context, int32_t flags)
         bodies.Add(*c, QRect(left, top, sizes.width, row(line.low) + 1 - top));
     }
     bodies.Fill(p);
+    bodies.Clear();
     if (!positionMarks || selected) {
         ChartRectBatch<QRect>& ticks = mRectBatches[1];
         const bool useTickColor = DisplayFlag(0);
@@ -189,6 +193,7 @@ void CChartPricePlotView::DrawBars(StCGContext& context, int32_t flags)
                                    sizes.tickLength, sizes.tickThickness));
         }
         ticks.Fill(p);
+        ticks.Clear();
     }
     look.End();
 }
@@ -243,10 +248,17 @@ void CChartPricePlotView::DrawCandles(StCGContext& context, int32_t flags)
     const QColor upQColor = vexil::ToChartQColor(up);
     const QColor downQColor = vexil::ToChartQColor(down);
     const QColor outlineQColor = vexil::ToChartQColor(outline);
-    ChartRectBatch<QRect>& wicks = mRectBatches[0];
-    ChartRectBatch<QRect>& bodies = mRectBatches[1];
-    ChartRectBatch<QRect>& outlines = mRectBatches[2];
-    for (size_t i = 0; i < positions.size(); ++i) {
+    ChartRectBatch<QRect>& wicks = mCandleRects[0];
+    ChartRectBatch<QRect>& bodies = mCandleRects[1];
+    ChartRectBatch<QRect>& outlines = mCandleRects[2];
+    // A redraw from the same bars, scale and look draws the candles worked out last time.
+    const uint64_t drawState = uint64_t(uint32_t(flags)) << 8 | kCandleShapes | (IsSelected() ? 2u : 0u) |
+                               (ChartPlotPainter::MovesByWholePixels(p) ? 1u : 0u);
+    const bool kept = KeptShapesFit(drawState);
+    if (!kept)
+        for (ChartRectBatch<QRect>& batch : mCandleRects)
+            batch.Clear();
+    for (size_t i = 0; i < positions.size() && !kept; ++i) {
         const CQuoteLineRec* priced = PricedLine(i);
         if (priced == nullptr)
             continue;

@@ -33,4 +33,6 @@ private:
     void DrawPointAndFigure(StCGContext& context, int32_t flags);
 
     CPricePlotIndicatorSpec mSpec;
+    // The wicks, bodies and outlines of the last candles drawn.
+    ChartRectBatch<QRect> mCandleRects[3];
 };

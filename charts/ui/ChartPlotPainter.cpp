@@ -35,29 +35,33 @@ void ChartRectBatch<Rect>::Add(const QColor& color, const Rect& rect)
 }
 
 template <class Rect>
-void ChartRectBatch<Rect>::Fill(QPainter& painter)
+void ChartRectBatch<Rect>::Clear()
 {
-    painter.setPen(Qt::NoPen);
-    for (size_t i = 0; i < mUsed; ++i) {
-        Group& group = mGroups[i];
-        painter.setBrush(group.color);
-        painter.drawRects(group.rects.data(), int(group.rects.size()));
-        group.rects.clear();
-    }
+    for (size_t i = 0; i < mUsed; ++i)
+        mGroups[i].rects.clear();
     mUsed = 0;
 }
 
 template <class Rect>
-void ChartRectBatch<Rect>::Outline(QPainter& painter)
+void ChartRectBatch<Rect>::Fill(QPainter& painter) const
+{
+    painter.setPen(Qt::NoPen);
+    for (size_t i = 0; i < mUsed; ++i) {
+        const Group& group = mGroups[i];
+        painter.setBrush(group.color);
+        painter.drawRects(group.rects.data(), int(group.rects.size()));
+    }
+}
+
+template <class Rect>
+void ChartRectBatch<Rect>::Outline(QPainter& painter) const
 {
     painter.setBrush(Qt::NoBrush);
     for (size_t i = 0; i < mUsed; ++i) {
-        Group& group = mGroups[i];
+        const Group& group = mGroups[i];
         painter.setPen(QPen(group.color, 1.0));
         painter.drawRects(group.rects.data(), int(group.rects.size()));
-        group.rects.clear();
     }
-    mUsed = 0;
 }
 
 template class ChartRectBatch<QRect>;
@@ -120,6 +124,7 @@ void ChartVerticalStrokes::Draw(QPainter& painter)
     const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::Antialiasing, false);
     mWhole.Fill(painter);
+    // Ends added since the last draw join the strips.
     AddEndStrips(mTopEnds);
     AddEndStrips(mBottomEnds);
     mTopEnds.clear();
@@ -127,6 +132,14 @@ void ChartVerticalStrokes::Draw(QPainter& painter)
     painter.setRenderHint(QPainter::Antialiasing, true);
     mEnds.Fill(painter);
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+void ChartVerticalStrokes::Clear()
+{
+    mWhole.Clear();
+    mTopEnds.clear();
+    mBottomEnds.clear();
+    mEnds.Clear();
 }
 
 bool ChartPlotPainter::MovesByWholePixels(const QPainter& painter)
@@ -171,6 +184,11 @@ QPainterPath ChartPlotPainter::FieldLinePath(const CIndicatorData& data, std::sp
     std::vector<QPointF> points;
     std::vector<int> counts;
     FieldLinePolylines(data, positions, firstVisible, field, breakField, axis, scale, points, counts);
+    return PolylinePath(points, counts);
+}
+
+QPainterPath ChartPlotPainter::PolylinePath(const std::vector<QPointF>& points, const std::vector<int>& counts)
+{
     QPainterPath path;
     size_t at = 0;
     for (int count : counts) {

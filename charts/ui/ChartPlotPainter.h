@@ -21,19 +21,21 @@ class QPainter;
 // Rectangles gathered per colour and drawn with one painter call per colour, so a
 // plot costs a few calls instead of one per bar. Callers batch only shapes that never
 // overlap a shape of another colour in the same batch, so drawing colour after colour
-// leaves every pixel as drawing shape after shape did. The buffers are kept for the
-// next draw. Rect is QRect (whole pixels) or QRectF (parts of pixels, antialiased).
+// leaves every pixel as drawing shape after shape did. Drawing keeps the rectangles,
+// so a redraw of the same shapes draws them again; Clear empties the batch and keeps
+// its buffers for the next shapes. Rect is QRect (whole pixels) or QRectF (parts of
+// pixels, antialiased).
 template <class Rect>
 class ChartRectBatch
 {
 public:
     void Add(const QColor& color, const Rect& rect);
     bool IsEmpty() const { return mUsed == 0; }
-    // Fills every rectangle in its colour without a pen, then empties the batch.
-    void Fill(QPainter& painter);
-    // Outlines every rectangle in its colour with a pen of width 1, no fill, then
-    // empties the batch.
-    void Outline(QPainter& painter);
+    void Clear();
+    // Fills every rectangle in its colour without a pen.
+    void Fill(QPainter& painter) const;
+    // Outlines every rectangle in its colour with a pen of width 1, no fill.
+    void Outline(QPainter& painter) const;
 
 private:
     struct Group
@@ -49,7 +51,8 @@ private:
 // lies between the ends covers whole pixels and is filled without antialiasing; each
 // end covers half a pixel row and is filled antialiased, as the stroke's end was.
 // Strokes of a whole width whose x is aligned as StrokeX aligns it cover whole pixel
-// columns, so the pixels are the stroke's own.
+// columns, so the pixels are the stroke's own. Drawing keeps the strokes (a redraw of
+// the same strokes draws them again) until Clear.
 class ChartVerticalStrokes
 {
 public:
@@ -60,6 +63,7 @@ public:
     // when both are one pixel centre.
     void Add(const QColor& color, double x, double y1, double y2, float width);
     void Draw(QPainter& painter);
+    void Clear();
 
 private:
     // The half row an end covers, from left to right.
@@ -106,6 +110,8 @@ public:
     static QPainterPath FieldLinePath(const CIndicatorData& data, std::span<const float> positions,
                                       int32_t firstVisible, int32_t field, int16_t breakField,
                                       const vexil::ValueScale& axis, BPrice scale);
+    // The polylines of FieldLinePolylines as one path.
+    static QPainterPath PolylinePath(const std::vector<QPointF>& points, const std::vector<int>& counts);
     // The same line as polylines: their points one after another in points, the
     // number of points of each in counts (both emptied first).
     static void FieldLinePolylines(const CIndicatorData& data, std::span<const float> positions, int32_t firstVisible,

@@ -19,8 +19,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace vexil::test {
 namespace {
@@ -327,6 +329,66 @@ TEST_F(ChartPlotBatchedSeriesTest, LinesDropLinesAndBandsMatchTheOneCallDrawing)
             };
             ExpectSame<CChartLinePlotView>(spacing, setUp, "drop width " + std::to_string(dropWidth));
         }
+}
+
+
+// A plot keeps the shapes of its last draw for a redraw of the same chart. The lines,
+// x positions and axis it draws from are the chart's, which change them without telling
+// the view: each change must show at the next draw, as a plot drawing afresh shows it.
+TEST_F(ChartPlotBatchedSeriesTest, RedrawShowsWhatChangedBehindThePlot)
+{
+    CIndicatorPlotLinesRec plotLines;
+    plotLines.lines.items.clear();
+    plotLines.fieldBits.items.clear();
+    plotLines.horzLines.items.clear();
+    CIndicatorLineRec histogram;
+    histogram.lineShown = 0;
+    histogram.dropLinesShown = 1;
+    histogram.dropLine.colors = kBluePair;
+    histogram.dropLine.width = BPrice::FromDouble(kDropLineFillWidth);
+    plotLines.AddLine(histogram, 32);
+    CIndicatorLineRec closes;
+    closes.line.colors = kRedPair;
+    plotLines.AddLine(closes, -16);
+
+    auto candles = Make<CChartPricePlotView>(4);
+    auto candlesTwin = Make<OneCallReference<CChartPricePlotView>>(4);
+    auto lines = Make<CChartLinePlotView>(4);
+    auto linesTwin = Make<OneCallReference<CChartLinePlotView>>(4);
+    CIndicatorData data = Series();   // its lines shared by the four views
+    for (CChartPricePlotView* view : {candles.get(), static_cast<CChartPricePlotView*>(candlesTwin.get())}) {
+        view->SetPricePlotSpec(CPricePlotIndicatorSpec(CPricePlotIndicatorSpec::kCandles));
+        view->Configure(data, true, &positions, 0, kBars - 1, axis, 4, kWhite, 5, -1);
+    }
+    for (CChartLinePlotView* view : {lines.get(), static_cast<CChartLinePlotView*>(linesTwin.get())}) {
+        view->SetPlotLines(plotLines, 10);
+        view->Configure(data, true, &positions, 0, kBars - 1, axis, 4, kWhite, 5, -1);
+    }
+    CQuoteLineRec& rewritten = data.series.GetLines().items[30];
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"the axis range", [&] { axis->specs.maximum = BPrice::FromDouble(120); }},
+        {"the positions", [&] { for (float& x : positions.items) x += 3; }},
+        {"a line in place", [&] {
+             rewritten.high = rewritten.high + 15.0;
+             rewritten.close = rewritten.close + 10.0;
+             rewritten.volume = rewritten.volume + 25.0;
+         }},
+    };
+    QImage before[2];
+    for (const auto& [name, change] : changes) {
+        change();
+        const QImage candlesDrawn = DrawView(*candles, Qt::white, 0);
+        const QImage linesDrawn = DrawView(*lines, Qt::white, 0);
+        EXPECT_EQ(Differences(candlesDrawn, DrawView(*candlesTwin, Qt::white, 0)), "") << "candles after " << name;
+        EXPECT_EQ(Differences(linesDrawn, DrawView(*linesTwin, Qt::white, 0)), "") << "lines after " << name;
+        if (!before[0].isNull() && std::string(name) != "nothing") {
+            EXPECT_NE(candlesDrawn, before[0]) << name << " changes no candle";
+            EXPECT_NE(linesDrawn, before[1]) << name << " changes no line";
+        }
+        before[0] = candlesDrawn;
+        before[1] = linesDrawn;
+    }
 }
 
 } // namespace
