@@ -721,10 +721,12 @@ int RunColdChild(std::string_view argument)
     double first = 0, recalc = 0;
     const int64_t faultsBefore = MinorFaults();
     int64_t faults = 0;
+    // Kept past the timing, as the first calculation's storage keeps its lines: giving
+    // tens of megabytes back to the kernel is not part of either side.
+    std::vector<CQuoteLineRec> fresh;
     if (side == "floor")
     {
         first = vexil::bench::SecondsOf([&] {
-            std::vector<CQuoteLineRec> fresh;
             vexil::SizeLines(fresh, size_t(input.GetCount()));
             benchmark::DoNotOptimize(fresh.data());
             benchmark::ClobberMemory();
