@@ -87,6 +87,19 @@ bool CUTITextJob::Run()
     {
         HandleJobError(-108, GetErrorMessage(BException(-108)));
     }
+    if (!mHeld.empty())
+    {
+        // A ticker created for lines that never came (the job ended first) keeps
+        // its file, empty, as its create made it.
+        try
+        {
+            mQueue.GetWriter().WriteHeldFiles();
+        }
+        catch (const BException&)
+        {
+        }
+        mHeld.clear();
+    }
     if (mReader)
     {
         mOutcome.accepted = mReader->LinesAccepted();
@@ -414,7 +427,7 @@ void CUTITextJob::AssignTicker(CTickerID& ticker, BCFString& name, bool& guessTy
                             FromBytes(mColumn[vexil::kUTIFieldTicker] ? tickerText : mReader->Line())};
         }
         CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
-        bool known = db.ContainsTicker(ticker);
+        bool known = db.ContainsTicker(ticker) || mHeld.FindItem(ticker) >= 0;
         if (!known && guessType)
         {
             if (const int16_t listed = db.FindSecTypeOfTicker(ticker); listed != 0)
@@ -464,15 +477,22 @@ void CUTITextJob::HandleNewSymbol(CTickerID& ticker, BCFString& name, bool guess
 
 void CUTITextJob::CreateNewSymbolFile(const CQFileRec& record)
 {
+    // The file is written once, with its first lines, unless something may look
+    // for it before they come: a line without prices brings none, and a name to
+    // replace reads the ticker's record.
+    const bool linesFollow =
+        mHasPriceColumns && !(mJob.settings.replaceSecurityNames && mColumn[vexil::kUTIFieldName] != 0);
     try
     {
-        mQueue.GetWriter().CreateFile(record);
+        mQueue.GetWriter().CreateFile(record, linesFollow);
     }
     catch (const BException& e)
     {
         mLastTicker = CTickerID();
         throw LineError{vexil::kUTIErrCreateFailed, GetErrorMessage(e)};
     }
+    if (linesFollow)
+        mHeld.Insert(record.ticker);
     mOutcome.addedTickers.Insert(record.ticker);
     mLastTicker = record.ticker;
     mLastKnown = true;
@@ -533,14 +553,37 @@ void CUTITextJob::FillQuoteLine(CQuoteLineRec& line, uint32_t date)
 
 void CUTITextJob::FlushTickerLines(const CTickerID* newTicker, const CQuoteLineRec* newLine)
 {
+    const CTickerID flushed = mGroupTicker;
+    const int32_t held = mGroup.items.empty() ? -1 : mHeld.FindItem(flushed);
     try
     {
         FlushGroup(newTicker, newLine, mMergeMode, mOutcome.existingSkipped, mOutcome.linesLost);
     }
     catch (const BException& e)
     {
+        if (held >= 0)
+        {
+            // Its lines are lost, but the ticker was created: its file is written
+            // empty, and the report lists it as added only when that worked.
+            mHeld.items.erase(mHeld.items.begin() + held);
+            try
+            {
+                mQueue.GetWriter().WriteHeldFiles();
+            }
+            catch (const BException&)
+            {
+            }
+            if (!CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(flushed))
+            {
+                const int32_t added = mOutcome.addedTickers.FindItem(flushed);
+                if (added >= 0)
+                    mOutcome.addedTickers.items.erase(mOutcome.addedTickers.items.begin() + added);
+            }
+        }
         throw LineError{vexil::kUTIErrMergeFailed, GetErrorMessage(e)};
     }
+    if (held >= 0)
+        mHeld.items.erase(mHeld.items.begin() + held);
 }
 
 void CUTITextJob::HandleLineError(const LineError& error)

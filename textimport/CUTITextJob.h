@@ -115,5 +115,8 @@ private:
     BCFString mName;
     // Tickers the user chose not to create: their later lines are refused unasked.
     BVectorSorted<CTickerID> mDeclined{0};
+    // Tickers created for lines that have not been merged yet: the writer may hold
+    // their files back until then, unlisted, so they count as known here.
+    BVectorSorted<CTickerID> mHeld{0};
     vexil::UTIDateCache mDates;
 };
