@@ -67,7 +67,9 @@ void MergeRequestLines(CQuoteLineSeries& lines, const QuotesDBRequest& request, 
     lines.Reserve(int32_t(std::min<int64_t>(INT32_MAX, int64_t(lines.GetCount()) + request.lines.GetCount())));
     for (const CQuoteLineRec& source : request.lines) {
         const CQuoteLineRec line = AtMidnight(source);
-        const int32_t existing = FindLine(lines, line);
+        // Lines in date order past the last one (a new file's, an update's) need no search.
+        const int32_t count = lines.GetCount();
+        const int32_t existing = count == 0 || line.date > lines[count - 1].date ? -1 : FindLine(lines, line);
         if (existing >= 0 && (request.mode & vexil::kQuotesDBKeepExisting)) {
             ++skipped;
             continue;
