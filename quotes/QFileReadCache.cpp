@@ -435,7 +435,8 @@ std::optional<CVadovuRurozeRec> QFileReadCache::PrepareNewQuoteFile(const CQFile
 void QFileReadCache::WriteNewQuoteFile(const CQuoteFile& quoteFile)
 {
     std::lock_guard lock(mLock);
-    const fs::path path = GetQuoteFilePath(quoteFile.spec.ticker, true);
+    // Its folder was made when the file was prepared.
+    const fs::path path = GetQuoteFilePath(quoteFile.spec.ticker, false);
     BFile file;
     SetQuoteFileRef(path, file);
     // A new file loses nothing in a crash: it and its first lines are flushed

@@ -23,9 +23,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -36,6 +38,20 @@ std::atomic<size_t> gReadPieceSize{0};
 BCFString FromBytes(std::string_view bytes)
 {
     return BCFString::FromMacRoman(bytes);
+}
+
+// Equal texts; tickers and type letters are a few bytes, compared here for less
+// than a call to memcmp costs, which every line pays.
+bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.size() > 16)
+        return a == b;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -362,8 +378,8 @@ void CUTITextJob::ProcessLine()
     CQuoteLineRec line;
     FillQuoteLine(line, date);
     if (!mGroup.items.empty() &&
-        std::string_view(ticker.GetTickerView()) == std::string_view(mGroupTicker.GetTickerView()) &&
-        ticker.GetSecType() == mGroupTicker.GetSecType())
+        ticker.GetSecType() == mGroupTicker.GetSecType() &&
+        SameText(ticker.GetTickerView(), mGroupTicker.GetTickerView()))
     {
         mGroup.Insert(line);
         return;
@@ -382,17 +398,18 @@ void CUTITextJob::AssignTicker(CTickerID& ticker, BCFString& name, bool& guessTy
     const std::string_view tickerText =
         mColumn[vexil::kUTIFieldTicker] ? Column(vexil::kUTIFieldTicker) : std::string_view();
     const std::string_view typeText = mColumn[vexil::kUTIFieldType] ? Column(vexil::kUTIFieldType) : std::string_view();
+    // The texts of the last line's ticker passed every check below.
+    const bool same = !mLastTicker.IsEmpty() && mColumn[vexil::kUTIFieldTicker] != 0 &&
+                      SameText(tickerText, mLastTickerText) && SameText(typeText, mLastTypeText);
     // A control character (a NUL, a tab in a comma file) is nothing a ticker or a
     // name can hold; the report shows it escaped.
-    if (vexil::HasControlCharacter(tickerText))
+    if (!same && vexil::HasControlCharacter(tickerText))
     {
         mLastTicker = CTickerID();
         throw LineError{vexil::kUTIErrBadTicker, FromBytes(vexil::EscapeControlCharacters(tickerText))};
     }
     if (mColumn[vexil::kUTIFieldName] != 0 && vexil::HasControlCharacter(Column(vexil::kUTIFieldName)))
         throw LineError{vexil::kUTIErrBadName, FromBytes(vexil::EscapeControlCharacters(Column(vexil::kUTIFieldName)))};
-    const bool same = !mLastTicker.IsEmpty() && tickerText == mLastTickerText && typeText == mLastTypeText &&
-                      mColumn[vexil::kUTIFieldTicker] != 0;
     if (same)
     {
         ticker = mLastTicker;
