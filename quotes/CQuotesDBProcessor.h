@@ -40,7 +40,7 @@ enum : int32_t
     kQuotesDBRepairCounts = 9041,
     kQuotesDBWriteHeldFiles = 9042,
 };
-// Mode bits of AddQuoteLine and MergeQuoteLines.
+// Mode bits of AddQuoteLine and MergeQuoteLines, and of CreateQuoteFile (kQuotesDBLinesFollow).
 enum : int32_t
 {
     kQuotesDBKeepExisting = 1,   // leave a line of the same date alone
