@@ -42,7 +42,7 @@ BCFString FromBytes(std::string_view bytes)
 
 // Equal texts; tickers and type letters are a few bytes, compared here for less
 // than a call to memcmp costs, which every line pays.
-bool SameText(std::string_view a, std::string_view b)
+[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -379,7 +379,10 @@ void CUTITextJob::ProcessLine()
     FillQuoteLine(line, date);
     if (!mGroup.items.empty() &&
         ticker.GetSecType() == mGroupTicker.GetSecType() &&
-        SameText(ticker.GetTickerView(), mGroupTicker.GetTickerView()))
+        // The same stored bytes (a line of the group's ticker, copied) settle it
+        // without reading the texts out.
+        (ticker.GetTickerBytes() == mGroupTicker.GetTickerBytes() ||
+         SameText(ticker.GetTickerView(), mGroupTicker.GetTickerView())))
     {
         mGroup.Insert(line);
         return;
