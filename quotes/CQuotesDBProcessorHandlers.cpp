@@ -67,9 +67,14 @@ void MergeRequestLines(CQuoteLineSeries& lines, const QuotesDBRequest& request, 
     lines.Reserve(int32_t(std::min<int64_t>(INT32_MAX, int64_t(lines.GetCount()) + request.lines.GetCount())));
     for (const CQuoteLineRec& source : request.lines) {
         const CQuoteLineRec line = AtMidnight(source);
-        // Lines in date order past the last one (a new file's, an update's) need no search.
+        // Lines in date order past the last one (a new file's, an update's) need no
+        // search: a line at midnight goes at the end as it is.
         const int32_t count = lines.GetCount();
-        const int32_t existing = count == 0 || line.date > lines[count - 1].date ? -1 : FindLine(lines, line);
+        if (line.date != 0 && (count == 0 || line.date > lines[count - 1].date)) {
+            lines.GetLines().items.push_back(line);
+            continue;
+        }
+        const int32_t existing = FindLine(lines, line);
         if (existing >= 0 && (request.mode & vexil::kQuotesDBKeepExisting)) {
             ++skipped;
             continue;
