@@ -113,6 +113,11 @@ bool CUTITextJob::Run()
         }
         catch (const BException&)
         {
+            // A file that could not be written leaves its ticker out of the database,
+            // and so out of the report's added tickers.
+            for (const CTickerID& ticker : mHeld.items)
+                if (!CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(ticker))
+                    ForgetAddedTicker(ticker);
         }
         mHeld.clear();
     }
@@ -594,11 +599,7 @@ void CUTITextJob::FlushTickerLines(const CTickerID* newTicker, const CQuoteLineR
             {
             }
             if (!CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(flushed))
-            {
-                const int32_t added = mOutcome.addedTickers.FindItem(flushed);
-                if (added >= 0)
-                    mOutcome.addedTickers.items.erase(mOutcome.addedTickers.items.begin() + added);
-            }
+                ForgetAddedTicker(flushed);
         }
         throw LineError{vexil::kUTIErrMergeFailed, GetErrorMessage(e)};
     }
@@ -675,6 +676,13 @@ void CUTITextJob::HandleLineError(const LineError& error)
     mQueue.SetState(vexil::kUTIStateImporting);
 }
 
+void CUTITextJob::ForgetAddedTicker(const CTickerID& ticker)
+{
+    const int32_t at = mOutcome.addedTickers.FindItem(ticker);
+    if (at >= 0)
+        mOutcome.addedTickers.items.erase(mOutcome.addedTickers.items.begin() + at);
+}
+
 void CUTITextJob::HandleJobError(int32_t code, const BCFString& message)
 {
     if (code == vexil::kUTIErrLoopEnded)
@@ -683,11 +691,7 @@ void CUTITextJob::HandleJobError(int32_t code, const BCFString& message)
         // them holds no lines, so it is not reported as added.
         mOutcome.notReached += mGroup.GetCount();
         if (mGroup.GetCount() > 0 && CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordCopy(mGroupTicker).count == 0)
-        {
-            const int32_t at = mOutcome.addedTickers.FindItem(mGroupTicker);
-            if (at >= 0)
-                mOutcome.addedTickers.items.erase(mOutcome.addedTickers.items.begin() + at);
-        }
+            ForgetAddedTicker(mGroupTicker);
         return;
     }
     if (code == vexil::kUTIErrCancelled && mStarted)
