@@ -36,6 +36,7 @@ bool IsRequestCode(intptr_t code)
     case vexil::kQuotesDBDeleteDates:
     case vexil::kQuotesDBCheckIndex:
     case vexil::kQuotesDBRepairCounts:
+    case vexil::kQuotesDBWriteHeldFiles:
     case vexil::kQuotesDBAdjustPrices: return true;
     default: return false;
     }
@@ -145,11 +146,17 @@ void CQuotesDBProcessor::Post(int32_t code, QuotesDBRequest* request, BMPQueue* 
     owned.release();
 }
 
-void CQuotesDBProcessor::CreateQuoteFile(const CQFileRec& spec, BMPQueue* replyQueue)
+void CQuotesDBProcessor::CreateQuoteFile(const CQFileRec& spec, BMPQueue* replyQueue, int32_t mode)
 {
     auto* request = new QuotesDBRequest;
     request->spec = spec;
+    request->mode = mode;
     Post(vexil::kQuotesDBCreateFile, request, replyQueue);
+}
+
+void CQuotesDBProcessor::WriteHeldNewFiles(BMPQueue* replyQueue)
+{
+    Post(vexil::kQuotesDBWriteHeldFiles, new QuotesDBRequest, replyQueue);
 }
 
 void CQuotesDBProcessor::DeleteQuoteFile(const CTickerID& ticker, BMPQueue* replyQueue)
@@ -244,16 +251,17 @@ int32_t CQuotesDBProcessor::Run()
     vexil::AppendedQuoteFiles& appended = vexil::AppendedQuoteFiles::Get();
     for (;;) {
         intptr_t code = 0, payload = 0, replyQueue = 0;
-        const bool newFiles = vexil::NewQuoteFiles::Get().Any();
-        const bool waiting = newFiles || appended.Any();
+        const bool waiting = !mHeldNewFiles.empty() || vexil::NewQuoteFiles::Get().Any() || appended.Any();
         if (GetCommandQueue().Wait(&code, &payload, &replyQueue, waiting ? kIdleWait : vexil::kDurationForever) !=
             0) {
-            if (newFiles)
+            vexil::RunAnsweredOnce([this] { WriteHeldFiles(); }, [](const BException&) {});
+            if (vexil::NewQuoteFiles::Get().Any())
                 vexil::NewQuoteFiles::Get().MakeDurable();
             appended.Flush();
             continue;
         }
         if (code == vexil::kTaskQuitCommand) {
+            vexil::RunAnsweredOnce([this] { WriteHeldFiles(); }, [](const BException&) {});
             // The index saved at quit lists the counts of the last appends.
             appended.Flush();
             return 0;
@@ -261,6 +269,12 @@ int32_t CQuotesDBProcessor::Run()
         if (!IsRequestCode(code))
             continue;
         std::unique_ptr<QuotesDBRequest> request(reinterpret_cast<QuotesDBRequest*>(payload));
+        // A held-back file waits only for merges and for other held-back creates:
+        // whatever else comes may look for it on the disk or in the index.
+        const bool keepsHeld = code == vexil::kQuotesDBMergeLines ||
+                               (code == vexil::kQuotesDBCreateFile && (request->mode & vexil::kQuotesDBLinesFollow));
+        if (!mHeldNewFiles.empty() && !keepsHeld && code != vexil::kQuotesDBWriteHeldFiles)
+            vexil::RunAnsweredOnce([this] { WriteHeldFiles(); }, [](const BException&) {});
         CarryOut(int32_t(code), *request, reinterpret_cast<BMPQueue*>(replyQueue));
         if (vexil::NewQuoteFiles::Get().Count() >= kMostNewFilesWaiting)
             vexil::NewQuoteFiles::Get().MakeDurable();
@@ -300,6 +314,7 @@ void CQuotesDBProcessor::CarryOut(int32_t code, QuotesDBRequest& request, BMPQue
             case vexil::kQuotesDBAdjustPrices: HandleAdjustPrices(request); break;
             case vexil::kQuotesDBCheckIndex: HandleCheckIndex(request); break;
             case vexil::kQuotesDBRepairCounts: HandleRepairCounts(); break;
+            case vexil::kQuotesDBWriteHeldFiles: WriteHeldFiles(); break;
             default: break;
             }
         },

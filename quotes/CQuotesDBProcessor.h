@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 
 class BMPQueue;
 class CQuoteFile;
@@ -37,13 +38,17 @@ enum : int32_t
     kQuotesDBAdjustPrices = 9030,
     kQuotesDBCheckIndex = 9040,
     kQuotesDBRepairCounts = 9041,
+    kQuotesDBWriteHeldFiles = 9042,
 };
-// Mode bits of AddQuoteLine and MergeQuoteLines.
+// Mode bits of AddQuoteLine and MergeQuoteLines, and of CreateQuoteFile (kQuotesDBLinesFollow).
 enum : int32_t
 {
     kQuotesDBKeepExisting = 1,   // leave a line of the same date alone
     kQuotesDBFillZeros = 2,      // fill only the zero values of a line of the same date
     kQuotesDBReplaceAll = 4,     // merge only: remove every line first
+    // Create only: the ticker's first lines are merged next, and the file is
+    // written once, with them (see CreateQuoteFile).
+    kQuotesDBLinesFollow = 8,
 };
 // Error codes of the writer; the extra value carries a count where said.
 inline constexpr int32_t kQuoteLineExists = 10203040;   // extra: lines skipped
@@ -85,7 +90,16 @@ public:
 
     // Posting; each copies its arguments and returns at once. A null reply queue
     // asks for no reply.
-    static void CreateQuoteFile(const CQFileRec& spec, BMPQueue* replyQueue);
+    // With kQuotesDBLinesFollow in mode the new file is held back: the checks run
+    // and the reply comes as for any create, but the file is written (and the
+    // ticker listed) by the ticker's first merge, with its lines, so a new file is
+    // saved once rather than empty and then again. A file still held is written
+    // empty before the writer carries out anything but a merge or another such
+    // create, when it idles, at quit and on WriteHeldNewFiles.
+    static void CreateQuoteFile(const CQFileRec& spec, BMPQueue* replyQueue, int32_t mode = 0);
+    // Writes every file still held back, empty; the reply carries the first failure
+    // (a file that could not be written is dropped, its ticker left unlisted).
+    static void WriteHeldNewFiles(BMPQueue* replyQueue);
     static void DeleteQuoteFile(const CTickerID& ticker, BMPQueue* replyQueue);
     static void ChangeQuoteFile(const CQFileRec& oldSpec, const CQFileRec& newSpec, BMPQueue* replyQueue);
     static void AddQuoteLine(const CTickerID& ticker, const CQuoteLineRec& line, BMPQueue* replyQueue,
@@ -152,6 +166,15 @@ private:
     void HandleAdjustPrices(const QuotesDBRequest& request);
     void HandleCheckIndex(const QuotesDBRequest& request);
     void HandleRepairCounts();
+    // The first merge into a held-back file: the file written once, with the lines
+    // (spec is a copy: the held entry goes once written).
+    void MergeIntoHeldFile(const QuotesDBRequest& request, CQFileRec spec, int32_t& skipped, int32_t& unchanged);
+    // Writes the held-back files empty, lists their tickers and forgets them all;
+    // throws the first failure once every one was tried.
+    void WriteHeldFiles();
+
+    // Files created with kQuotesDBLinesFollow and not written yet (writer task only).
+    std::map<CTickerID, CQFileRec> mHeldNewFiles;
 
     BMPSemaphore mPoolLock{1, 1};
     BVectorSorted<BMPQueue*> mReplyQueues;   // the pool, by address

@@ -18,6 +18,8 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -55,6 +57,37 @@ int32_t FindLine(const CQuoteLineSeries& lines, const CQuoteLineRec& line)
     return line.date != 0 ? lines.FindDate(line.date) : -1;
 }
 
+// The merge of request's lines into lines, counting the lines left alone.
+void MergeRequestLines(CQuoteLineSeries& lines, const QuotesDBRequest& request, int32_t& skipped,
+                       int32_t& unchanged)
+{
+    if (request.mode & vexil::kQuotesDBReplaceAll)
+        lines.Clear();
+    // Room for every line up front: an import's step brings thousands.
+    lines.Reserve(int32_t(std::min<int64_t>(INT32_MAX, int64_t(lines.GetCount()) + request.lines.GetCount())));
+    for (const CQuoteLineRec& source : request.lines) {
+        const CQuoteLineRec line = AtMidnight(source);
+        // Lines in date order past the last one (a new file's, an update's) need no
+        // search: a line at midnight goes at the end as it is.
+        const int32_t count = lines.GetCount();
+        if (line.date != 0 && (count == 0 || line.date > lines[count - 1].date)) {
+            lines.GetLines().items.push_back(line);
+            continue;
+        }
+        const int32_t existing = FindLine(lines, line);
+        if (existing >= 0 && (request.mode & vexil::kQuotesDBKeepExisting)) {
+            ++skipped;
+            continue;
+        }
+        if (existing >= 0 && (request.mode & vexil::kQuotesDBFillZeros)) {
+            if (!CQuotesDBProcessor::FillZeroFields(line, lines.GetLines()[existing]))
+                ++unchanged;
+            continue;
+        }
+        lines.InsertLine(line);
+    }
+}
+
 bool SameName(const vexil::SecurityNameBytes& a, const vexil::SecurityNameBytes& b)
 {
     const auto length = [](const vexil::SecurityNameBytes& name) {
@@ -88,7 +121,18 @@ void CQuotesDBProcessor::UpdateVadovuRuroze(const CQuoteFile& file, int32_t flag
 
 void CQuotesDBProcessor::HandleCreate(const QuotesDBRequest& request)
 {
-    const std::optional<CVadovuRurozeRec> adopted = QFileReadCache::GetQFileReadCache().CreateQuoteFile(request.spec);
+    std::optional<CVadovuRurozeRec> adopted;
+    if (request.mode & vexil::kQuotesDBLinesFollow) {
+        if (mHeldNewFiles.contains(request.spec.ticker))
+            return;
+        adopted = QFileReadCache::GetQFileReadCache().PrepareNewQuoteFile(request.spec);
+        if (!adopted) {
+            mHeldNewFiles.emplace(request.spec.ticker, request.spec);
+            return;
+        }
+    } else {
+        adopted = QFileReadCache::GetQFileReadCache().CreateQuoteFile(request.spec);
+    }
     CVadovuRurozeRec record;
     if (adopted)
         record = *adopted;
@@ -200,29 +244,15 @@ void CQuotesDBProcessor::HandleMergeLines(const QuotesDBRequest& request)
     int32_t skipped = 0;
     int32_t unchanged = 0;
     try {
-        QFileAppendHandle handle(request.ticker);
-        CQuoteLineSeries& lines = handle.GetFile().lines;
-        if (request.mode & vexil::kQuotesDBReplaceAll)
-            lines.Clear();
-        // Room for every line up front: an import's step brings thousands.
-        lines.Reserve(int32_t(std::min<int64_t>(INT32_MAX, int64_t(lines.GetCount()) + request.lines.GetCount())));
-        for (const CQuoteLineRec& source : request.lines) {
-            const CQuoteLineRec line = AtMidnight(source);
-            const int32_t existing = FindLine(lines, line);
-            if (existing >= 0 && (request.mode & vexil::kQuotesDBKeepExisting)) {
-                ++skipped;
-                continue;
-            }
-            if (existing >= 0 && (request.mode & vexil::kQuotesDBFillZeros)) {
-                if (!FillZeroFields(line, lines.GetLines()[existing]))
-                    ++unchanged;
-                continue;
-            }
-            lines.InsertLine(line);
+        if (const auto held = mHeldNewFiles.find(request.ticker); held != mHeldNewFiles.end()) {
+            MergeIntoHeldFile(request, held->second, skipped, unchanged);
+        } else {
+            QFileAppendHandle handle(request.ticker);
+            MergeRequestLines(handle.GetFile().lines, request, skipped, unchanged);
+            handle.Commit();
+            UpdateVadovuRuroze(handle.GetFile(), kRefreshLines);
+            PostEvent(request.ticker, kQuotesDBEventLinesChanged);
         }
-        handle.Commit();
-        UpdateVadovuRuroze(handle.GetFile(), kRefreshLines);
-        PostEvent(request.ticker, kQuotesDBEventLinesChanged);
     } catch (BException& e) {
         e.extra = request.lines.GetCount();
         throw;
@@ -231,6 +261,44 @@ void CQuotesDBProcessor::HandleMergeLines(const QuotesDBRequest& request)
         BException::Throw(vexil::kQuoteLineExists, 0, 0, 0, skipped);
     if ((request.mode & vexil::kQuotesDBFillZeros) && unchanged > 0)
         BException::Throw(vexil::kQuoteNothingChanged, 0, 0, 0, unchanged);
+}
+
+void CQuotesDBProcessor::MergeIntoHeldFile(const QuotesDBRequest& request, CQFileRec spec, int32_t& skipped,
+                                           int32_t& unchanged)
+{
+    CQuoteFile file(spec);
+    MergeRequestLines(file.lines, request, skipped, unchanged);
+    // A failed write keeps the file held: it is written empty later, as its
+    // create would have left it.
+    QFileReadCache::GetQFileReadCache().WriteNewQuoteFile(file);
+    mHeldNewFiles.erase(spec.ticker);
+    CVadovuRurozeRec record;
+    record.InitFromQuoteFileSpec(spec.ticker, spec);
+    CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    UpdateVadovuRuroze(file, kRefreshLines);
+    PostEvent(spec.ticker, kQuotesDBEventCreated);
+    PostEvent(spec.ticker, kQuotesDBEventLinesChanged);
+}
+
+void CQuotesDBProcessor::WriteHeldFiles()
+{
+    std::map<CTickerID, CQFileRec> held;
+    held.swap(mHeldNewFiles);
+    std::optional<BException> failure;
+    for (const auto& [ticker, spec] : held) {
+        try {
+            QFileReadCache::GetQFileReadCache().WriteNewQuoteFile(CQuoteFile(spec));
+            CVadovuRurozeRec record;
+            record.InitFromQuoteFileSpec(ticker, spec);
+            CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+            PostEvent(ticker, kQuotesDBEventCreated);
+        } catch (const BException& e) {
+            if (!failure)
+                failure = e;
+        }
+    }
+    if (failure)
+        throw *failure;
 }
 
 void CQuotesDBProcessor::HandleDeleteDates(const QuotesDBRequest& request)

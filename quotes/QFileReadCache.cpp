@@ -388,6 +388,14 @@ void QFileReadCache::WriteQuoteFileCopy(std::unique_ptr<CQuoteFile> quoteFile, b
 
 std::optional<CVadovuRurozeRec> QFileReadCache::CreateQuoteFile(const CQFileRec& spec)
 {
+    if (std::optional<CVadovuRurozeRec> adopted = PrepareNewQuoteFile(spec))
+        return adopted;
+    WriteNewQuoteFile(CQuoteFile(spec));
+    return std::nullopt;
+}
+
+std::optional<CVadovuRurozeRec> QFileReadCache::PrepareNewQuoteFile(const CQFileRec& spec)
+{
     // A control character (NUL included) is nothing anyone can type or read back in a
     // ticker: refused, and the message shows it escaped. Files of older versions whose
     // names hold such a ticker ("%00") still open.
@@ -421,11 +429,21 @@ std::optional<CVadovuRurozeRec> QFileReadCache::CreateQuoteFile(const CQFileRec&
         SetQuoteFileRef(path, file);
         vexil::MoveFileAside(path, "%old");
     }
-    // An empty file loses nothing in a crash: it and its first lines are flushed
-    // soon after, before the index that lists it is saved (NewQuoteFiles).
-    WriteQuoteFile(CQuoteFile(spec), file, vexil::SaveFlush::kNothing);
-    vexil::NewQuoteFiles::Get().Add(path);
     return std::nullopt;
+}
+
+void QFileReadCache::WriteNewQuoteFile(const CQuoteFile& quoteFile)
+{
+    std::lock_guard lock(mLock);
+    // Its folder was made when the file was prepared.
+    const fs::path path = GetQuoteFilePath(quoteFile.spec.ticker, false);
+    BFile file;
+    SetQuoteFileRef(path, file);
+    // A new file loses nothing in a crash: it and its first lines are flushed
+    // soon after, before the index that lists it is saved (NewQuoteFiles).
+    WriteQuoteFile(quoteFile, file, vexil::SaveFlush::kNothing);
+    vexil::NewQuoteFiles::Get().Add(path);
+    MarkStaleUnlocked(quoteFile.spec.ticker);
 }
 
 void QFileReadCache::DeleteQuoteFile(const CTickerID& ticker)

@@ -102,6 +102,12 @@ public:
     // with its lines, and its record answered. Any other file there is moved aside
     // (renamed "<name>%old<n>"), never deleted.
     std::optional<CVadovuRurozeRec> CreateQuoteFile(const CQFileRec& spec);
+    // CreateQuoteFile in two steps, for a file written later with its first lines:
+    // the checks, the adoption and the moving aside, without writing anything (an
+    // adopted file's record is answered; none when the path is free for the new
+    // file); then the new file written whole, without any flush (NewQuoteFiles).
+    std::optional<CVadovuRurozeRec> PrepareNewQuoteFile(const CQFileRec& spec);
+    void WriteNewQuoteFile(const CQuoteFile& quoteFile);
     // Deletes the file of a listed ticker (a missing file is no error) and marks it
     // stale; an unlisted ticker is left alone without an error.
     void DeleteQuoteFile(const CTickerID& ticker);

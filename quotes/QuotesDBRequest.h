@@ -25,6 +25,6 @@ struct QuotesDBRequest
     int16_t fieldMask = 0;  // 9030: quote field bits 2..64
     int16_t operation = 0;  // 9030: 1 multiply, 2 add, 3 divide, 4 subtract
     BPrice operand;         // 9030
-    int32_t mode = 0;       // 9010, 9011: bits 1 keep existing, 2 fill zeros, 4 replace all
+    int32_t mode = 0;       // 9010, 9011: bits 1 keep existing, 2 fill zeros, 4 replace all; 9001: 8 lines follow
     std::function<void(int32_t)> progress;   // 9040
 };

@@ -23,9 +23,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -36,6 +38,20 @@ std::atomic<size_t> gReadPieceSize{0};
 BCFString FromBytes(std::string_view bytes)
 {
     return BCFString::FromMacRoman(bytes);
+}
+
+// Equal texts; tickers and type letters are a few bytes, compared here for less
+// than a call to memcmp costs, which every line pays.
+[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.size() > 16)
+        return a == b;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -86,6 +102,24 @@ bool CUTITextJob::Run()
     catch (const std::bad_alloc&)
     {
         HandleJobError(-108, GetErrorMessage(BException(-108)));
+    }
+    if (!mHeld.empty())
+    {
+        // A ticker created for lines that never came (the job ended first) keeps
+        // its file, empty, as its create made it.
+        try
+        {
+            mQueue.GetWriter().WriteHeldFiles();
+        }
+        catch (const BException&)
+        {
+            // A file that could not be written leaves its ticker out of the database,
+            // and so out of the report's added tickers.
+            for (const CTickerID& ticker : mHeld.items)
+                if (!CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(ticker))
+                    ForgetAddedTicker(ticker);
+        }
+        mHeld.clear();
     }
     if (mReader)
     {
@@ -349,8 +383,11 @@ void CUTITextJob::ProcessLine()
     CQuoteLineRec line;
     FillQuoteLine(line, date);
     if (!mGroup.items.empty() &&
-        std::string_view(ticker.GetTickerView()) == std::string_view(mGroupTicker.GetTickerView()) &&
-        ticker.GetSecType() == mGroupTicker.GetSecType())
+        ticker.GetSecType() == mGroupTicker.GetSecType() &&
+        // The same stored bytes (a line of the group's ticker, copied) settle it
+        // without reading the texts out.
+        (ticker.GetTickerBytes() == mGroupTicker.GetTickerBytes() ||
+         SameText(ticker.GetTickerView(), mGroupTicker.GetTickerView())))
     {
         mGroup.Insert(line);
         return;
@@ -369,17 +406,18 @@ void CUTITextJob::AssignTicker(CTickerID& ticker, BCFString& name, bool& guessTy
     const std::string_view tickerText =
         mColumn[vexil::kUTIFieldTicker] ? Column(vexil::kUTIFieldTicker) : std::string_view();
     const std::string_view typeText = mColumn[vexil::kUTIFieldType] ? Column(vexil::kUTIFieldType) : std::string_view();
+    // The texts of the last line's ticker passed every check below.
+    const bool same = !mLastTicker.IsEmpty() && mColumn[vexil::kUTIFieldTicker] != 0 &&
+                      SameText(tickerText, mLastTickerText) && SameText(typeText, mLastTypeText);
     // A control character (a NUL, a tab in a comma file) is nothing a ticker or a
     // name can hold; the report shows it escaped.
-    if (vexil::HasControlCharacter(tickerText))
+    if (!same && vexil::HasControlCharacter(tickerText))
     {
         mLastTicker = CTickerID();
         throw LineError{vexil::kUTIErrBadTicker, FromBytes(vexil::EscapeControlCharacters(tickerText))};
     }
     if (mColumn[vexil::kUTIFieldName] != 0 && vexil::HasControlCharacter(Column(vexil::kUTIFieldName)))
         throw LineError{vexil::kUTIErrBadName, FromBytes(vexil::EscapeControlCharacters(Column(vexil::kUTIFieldName)))};
-    const bool same = !mLastTicker.IsEmpty() && tickerText == mLastTickerText && typeText == mLastTypeText &&
-                      mColumn[vexil::kUTIFieldTicker] != 0;
     if (same)
     {
         ticker = mLastTicker;
@@ -414,7 +452,7 @@ void CUTITextJob::AssignTicker(CTickerID& ticker, BCFString& name, bool& guessTy
                             FromBytes(mColumn[vexil::kUTIFieldTicker] ? tickerText : mReader->Line())};
         }
         CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
-        bool known = db.ContainsTicker(ticker);
+        bool known = db.ContainsTicker(ticker) || mHeld.FindItem(ticker) >= 0;
         if (!known && guessType)
         {
             if (const int16_t listed = db.FindSecTypeOfTicker(ticker); listed != 0)
@@ -464,15 +502,22 @@ void CUTITextJob::HandleNewSymbol(CTickerID& ticker, BCFString& name, bool guess
 
 void CUTITextJob::CreateNewSymbolFile(const CQFileRec& record)
 {
+    // The file is written once, with its first lines, unless something may look
+    // for it before they come: a line without prices brings none, and a name to
+    // replace reads the ticker's record.
+    const bool linesFollow =
+        mHasPriceColumns && !(mJob.settings.replaceSecurityNames && mColumn[vexil::kUTIFieldName] != 0);
     try
     {
-        mQueue.GetWriter().CreateFile(record);
+        mQueue.GetWriter().CreateFile(record, linesFollow);
     }
     catch (const BException& e)
     {
         mLastTicker = CTickerID();
         throw LineError{vexil::kUTIErrCreateFailed, GetErrorMessage(e)};
     }
+    if (linesFollow)
+        mHeld.Insert(record.ticker);
     mOutcome.addedTickers.Insert(record.ticker);
     mLastTicker = record.ticker;
     mLastKnown = true;
@@ -533,14 +578,33 @@ void CUTITextJob::FillQuoteLine(CQuoteLineRec& line, uint32_t date)
 
 void CUTITextJob::FlushTickerLines(const CTickerID* newTicker, const CQuoteLineRec* newLine)
 {
+    const CTickerID flushed = mGroupTicker;
+    const int32_t held = mGroup.items.empty() ? -1 : mHeld.FindItem(flushed);
     try
     {
         FlushGroup(newTicker, newLine, mMergeMode, mOutcome.existingSkipped, mOutcome.linesLost);
     }
     catch (const BException& e)
     {
+        if (held >= 0)
+        {
+            // Its lines are lost, but the ticker was created: its file is written
+            // empty, and the report lists it as added only when that worked.
+            mHeld.items.erase(mHeld.items.begin() + held);
+            try
+            {
+                mQueue.GetWriter().WriteHeldFiles();
+            }
+            catch (const BException&)
+            {
+            }
+            if (!CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(flushed))
+                ForgetAddedTicker(flushed);
+        }
         throw LineError{vexil::kUTIErrMergeFailed, GetErrorMessage(e)};
     }
+    if (held >= 0)
+        mHeld.items.erase(mHeld.items.begin() + held);
 }
 
 void CUTITextJob::HandleLineError(const LineError& error)
@@ -612,6 +676,13 @@ void CUTITextJob::HandleLineError(const LineError& error)
     mQueue.SetState(vexil::kUTIStateImporting);
 }
 
+void CUTITextJob::ForgetAddedTicker(const CTickerID& ticker)
+{
+    const int32_t at = mOutcome.addedTickers.FindItem(ticker);
+    if (at >= 0)
+        mOutcome.addedTickers.items.erase(mOutcome.addedTickers.items.begin() + at);
+}
+
 void CUTITextJob::HandleJobError(int32_t code, const BCFString& message)
 {
     if (code == vexil::kUTIErrLoopEnded)
@@ -620,11 +691,7 @@ void CUTITextJob::HandleJobError(int32_t code, const BCFString& message)
         // them holds no lines, so it is not reported as added.
         mOutcome.notReached += mGroup.GetCount();
         if (mGroup.GetCount() > 0 && CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordCopy(mGroupTicker).count == 0)
-        {
-            const int32_t at = mOutcome.addedTickers.FindItem(mGroupTicker);
-            if (at >= 0)
-                mOutcome.addedTickers.items.erase(mOutcome.addedTickers.items.begin() + at);
-        }
+            ForgetAddedTicker(mGroupTicker);
         return;
     }
     if (code == vexil::kUTIErrCancelled && mStarted)

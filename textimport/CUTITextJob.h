@@ -89,6 +89,8 @@ private:
     // Counts or records the error; throws 567 when the job must end.
     void HandleLineError(const LineError& error);
     void HandleJobError(int32_t code, const BCFString& message);
+    // The ticker leaves the report's list of tickers added.
+    void ForgetAddedTicker(const CTickerID& ticker);
     void Halt(int32_t state, const BCFString& message, const CTickerID& ticker, bool guessType);
     std::string_view Column(int16_t field) const;
     BCFString LineText() const;
@@ -115,5 +117,8 @@ private:
     BCFString mName;
     // Tickers the user chose not to create: their later lines are refused unasked.
     BVectorSorted<CTickerID> mDeclined{0};
+    // Tickers created for lines that have not been merged yet: the writer may hold
+    // their files back until then, unlisted, so they count as known here.
+    BVectorSorted<CTickerID> mHeld{0};
     vexil::UTIDateCache mDates;
 };

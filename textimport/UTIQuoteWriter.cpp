@@ -25,9 +25,15 @@ void UTIProcessorWriter::WaitForReply()
     throw reply.exception;
 }
 
-void UTIProcessorWriter::CreateFile(const CQFileRec& spec)
+void UTIProcessorWriter::CreateFile(const CQFileRec& spec, bool linesFollow)
 {
-    CQuotesDBProcessor::CreateQuoteFile(spec, mReplyQueue);
+    CQuotesDBProcessor::CreateQuoteFile(spec, mReplyQueue, linesFollow ? kQuotesDBLinesFollow : 0);
+    WaitForReply();
+}
+
+void UTIProcessorWriter::WriteHeldFiles()
+{
+    CQuotesDBProcessor::WriteHeldNewFiles(mReplyQueue);
     WaitForReply();
 }
 

@@ -19,7 +19,13 @@ class UTIQuoteWriter
 {
 public:
     virtual ~UTIQuoteWriter() = default;
-    virtual void CreateFile(const CQFileRec& spec) = 0;
+    // linesFollow: the job merges the ticker's first lines next, and the writer may
+    // hold the file back to write it once, with them; until then the ticker is not
+    // listed (CQuotesDBProcessor::CreateQuoteFile).
+    virtual void CreateFile(const CQFileRec& spec, bool linesFollow = false) = 0;
+    // Writes, empty, every file still held back (a job's end: its last ticker's
+    // lines may never have come).
+    virtual void WriteHeldFiles() = 0;
     virtual void ChangeFile(const CQFileRec& oldSpec, const CQFileRec& newSpec) = 0;
     // mode: the writer's merge bits (1 keeps existing dates).
     virtual void MergeLines(const CTickerID& ticker, const CQuoteLineVector& lines, int32_t mode) = 0;
@@ -35,7 +41,8 @@ public:
     UTIProcessorWriter(const UTIProcessorWriter&) = delete;
     UTIProcessorWriter& operator=(const UTIProcessorWriter&) = delete;
 
-    void CreateFile(const CQFileRec& spec) override;
+    void CreateFile(const CQFileRec& spec, bool linesFollow = false) override;
+    void WriteHeldFiles() override;
     void ChangeFile(const CQFileRec& oldSpec, const CQFileRec& newSpec) override;
     void MergeLines(const CTickerID& ticker, const CQuoteLineVector& lines, int32_t mode) override;
 

@@ -4,6 +4,7 @@
 
 #include "quotes/NewQuoteFiles.h"
 
+#include "foundation/BMPQueue.h"
 #include "quotes/CQuotesDBProcessor.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileAppendHandle.h"
@@ -15,7 +16,9 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <thread>
+#include <vector>
 
 namespace vexil::test {
 namespace {
@@ -116,6 +119,70 @@ TEST_F(NewQuoteFilesTest, TheWriterFlushesAFileWhoseLinesDoNotCome)
     while (NewQuoteFiles::Get().Any() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(NewQuoteFiles::Get().Any());
+}
+
+// A file created for lines that follow is written once, with them; until then its
+// ticker is not listed. Anything else that comes for the writer meanwhile finds it
+// written empty first, and so does the end of an import whose lines never came.
+TEST_F(NewQuoteFilesTest, AFileCreatedForTheLinesThatFollowIsWrittenWithThem)
+{
+    BMPQueue* queue = CQuotesDBProcessor::NewReplyQueue();
+    const auto replies = [&](int count) {
+        std::vector<int32_t> codes;
+        for (int i = 0; i < count; ++i) {
+            QuotesDBReplyRec reply;
+            EXPECT_EQ(0, CQuotesDBProcessor::WaitForReply(queue, reply, 20000));
+            codes.push_back(reply.errorCode);
+        }
+        return codes;
+    };
+    const auto create = [&](const char* text) {
+        CQFileRec spec;
+        spec.ticker = Ticker(text, 1);
+        CQuotesDBProcessor::CreateQuoteFile(spec, queue, kQuotesDBLinesFollow);
+    };
+    const auto line = [](uint32_t date) {
+        CQuoteLineRec made;
+        made.date = date;
+        made.close = BPrice::FromDouble(12.5);
+        return made;
+    };
+    const auto merge = [&](const char* text, std::initializer_list<uint32_t> dates) {
+        CQuoteLineVector lines;
+        for (const uint32_t date : dates)
+            lines.Insert(line(date));
+        CQuotesDBProcessor::MergeQuoteLines(Ticker(text, 1), lines, queue, 0);
+    };
+    const auto path = [](const char* text) {
+        return QFileReadCache::GetQFileReadCache().GetQuoteFilePath(Ticker(text, 1), false);
+    };
+    const auto listed = [](const char* text) {
+        return CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordCopy(Ticker(text, 1));
+    };
+
+    // As an import asks: the next ticker is created before the last one's lines go.
+    create("AAA");
+    create("BBB");
+    merge("AAA", {kJan3, kJan4});
+    merge("BBB", {kJan3});
+    EXPECT_EQ(replies(4), (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(ReadBytes(path("AAA")), QuoteFileBytes("AAA", 1, "", {{kJan3, kPrice12_5}, {kJan4, kPrice12_5}}));
+    EXPECT_EQ(ReadBytes(path("BBB")), QuoteFileBytes("BBB", 1, "", {{kJan3, kPrice12_5}}));
+    EXPECT_EQ(listed("AAA").count, 2);
+    EXPECT_EQ(listed("AAA").lastLine.date, kJan4);
+    EXPECT_TRUE(NewQuoteFiles::Get().IsUnflushed(path("AAA")));
+
+    // Another request: the held file is there, empty, before it is carried out.
+    create("CCC");
+    CQuotesDBProcessor::AddQuoteLine(Ticker("CCC", 1), line(kJan3), queue, 0);
+    create("DDD");
+    CQuotesDBProcessor::WriteHeldNewFiles(queue);
+    EXPECT_EQ(replies(4), (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(ReadBytes(path("CCC")), QuoteFileBytes("CCC", 1, "", {{kJan3, kPrice12_5}}));
+    EXPECT_EQ(listed("CCC").count, 1);
+    EXPECT_EQ(ReadBytes(path("DDD")), QuoteFileBytes("DDD", 1, "", {}));
+    EXPECT_EQ(listed("DDD").tickerID, Ticker("DDD", 1));
+    CQuotesDBProcessor::DisposeReplyQueue(queue);
 }
 
 } // namespace

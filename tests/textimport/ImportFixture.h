@@ -34,7 +34,8 @@ class RecordingWriter : public UTIQuoteWriter
 {
 public:
     explicit RecordingWriter(WriterRecord& record) : mRecord(record) {}
-    void CreateFile(const CQFileRec& spec) override { mReal.CreateFile(spec); }
+    void CreateFile(const CQFileRec& spec, bool linesFollow) override { mReal.CreateFile(spec, linesFollow); }
+    void WriteHeldFiles() override { mReal.WriteHeldFiles(); }
     void ChangeFile(const CQFileRec& oldSpec, const CQFileRec& newSpec) override { mReal.ChangeFile(oldSpec, newSpec); }
     void MergeLines(const CTickerID& ticker, const CQuoteLineVector& lines, int32_t mode) override
     {

@@ -268,6 +268,24 @@ TEST_F(TextJobTest, UnknownTickerHaltsOnceAndSkippingMakesEntries)
     EXPECT_TRUE(Contains(done, "Ticker does not exist in your database:  ZZZ (Stock)\r  ZZZ,03/04/2024"));
 }
 
+// A ticker created for its lines is known to the lines after it however its text is
+// written, though its file waits for those lines: one question, one file.
+TEST_F(TextJobTest, ATickerCreatedForItsLinesIsAskedForOnce)
+{
+    CUTISettingsRec s = Settings();
+    s.newSymbolAction = 2;
+    s.errorAction = 1;
+    const int32_t id = Enqueue("ZZZ,03/04/2024,1,2,0.5,1.5,100\nzzz,03/05/2024,1,2,0.5,1.5,100\n", s);
+    ASSERT_TRUE(WaitFor([&] { return Queue().GetState() == kUTIStateHaltNewSymbol; }));
+    CQFileRec record;
+    record.ticker = Ticker("ZZZ", 1);
+    Queue().AnswerHaltSkip(id, &record);
+    const auto done = Finish(id);   // a second question would never be answered
+    EXPECT_EQ(done.errorCount, 0);
+    EXPECT_EQ(Merges(), (std::vector<std::pair<std::string, int32_t>>{{"ZZZ", 2}}));
+    EXPECT_EQ(Lines("ZZZ").size(), 2u);
+}
+
 TEST_F(TextJobTest, FailedMergeKeepsTheNextTickersLinesInTheirOwnFile)
 {
     mWrites.failTicker = "AAA";
