@@ -12,7 +12,9 @@
 #include "tests/ui/DesktopTestSupport.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenuBar>
+#include <QString>
 #include <QWidget>
 
 namespace vexil::test {
