@@ -16,6 +16,7 @@
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BWindow.h"
 
 #include <QWidget>
 
@@ -80,7 +81,10 @@ void CChartView::SetSelection(int32_t kind, int32_t id, bool announce)
                 if (auto* study = dynamic_cast<CChartLineStudyBaseView*>(child.get()))
                     study->SetSelected(mSelectionKind == vexil::kChartSelectLineStudy &&
                                        study->GetTag() == mSelectionId);
-    if (GetView() != nullptr && GetView()->window()->isActiveWindow())
+    // The inspector follows the front chart window, which stays in front while the
+    // inspector itself (a floating window) is the active one: a selection made there
+    // through a command or the inspector's own toolbar must reach it too.
+    if (GetView() != nullptr && BWindow::GetFrontWindow() == GetView()->window())
         AnnounceSelection(announce, true);
 }
 

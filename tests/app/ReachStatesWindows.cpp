@@ -27,6 +27,7 @@
 #include "systemtest/ui/CSystemTestResultsWindow.h"
 #include "systemtest/ui/CSystemTestSpecWindow.h"
 #include "tests/charts/ui/ChartWindowFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "ui/BBrowser.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BEditText.h"
@@ -237,41 +238,47 @@ bool SaveAPortfolio()
     return bool(out);
 }
 
-// The inspector showing the chart's selected item, within a moment: on a desktop the
-// windows' activation and the announcement arrive on later turns.
-bool InspectorShowsAnItem(CChartInspectorWindow& inspector)
+// The inspector showing the chart's selected item, that chart's and no other: a
+// selection a state makes may arrive in the inspector on a later turn.
+bool InspectorShowsTheSelection(CChartInspectorWindow& inspector, BWindowController& chart)
 {
-    return QTest::qWaitFor([&inspector] { return inspector.GetItemKind() != 0; }, 5000);
+    CChartView* view = ChartTheSecurity(chart);
+    return view != nullptr && view->GetSelectionKind() != 0 && QTest::qWaitFor([&inspector, view] {
+               return inspector.GetChartView() == view->GetView() &&
+                      inspector.GetItemKind() == uint32_t(view->GetSelectionKind()) &&
+                      inspector.GetItemID() == uint32_t(view->GetSelectionId());
+           });
 }
 
-// Window > Show Inspector first, then the chart put in the state, which the inspector
-// follows as it does the user's selection.
+// Window > Show Inspector first (unless the inspector is shown already: the item
+// would hide it), then the chart brought to the front as a user does (through the
+// window manager on a desktop, once the inspector is on screen) and put in the
+// state, which the inspector follows as it does the user's selection.
 bool WithTheInspector(BWindowController& chart, bool (*state)(BWindowController&))
 {
-    BCarbonEvent::ProcessCommand(FourCharCode("CIns"));
-    QCoreApplication::processEvents();
     auto* inspector =
         dynamic_cast<CChartInspectorWindow*>(BWindowController::FindWindowControllerOfKind(kChartInspectorKind));
-    if (inspector == nullptr)
-        return false;
-    chart.GetWindowRef()->raise();
-    chart.GetWindowRef()->activateWindow();
-    static_cast<void>(QTest::qWaitForWindowActive(chart.GetWindowRef()));
-    return state(chart) && InspectorShowsAnItem(*inspector);
+    if (inspector == nullptr || !inspector->IsShown())
+    {
+        BCarbonEvent::ProcessCommand(FourCharCode("CIns"));
+        QCoreApplication::processEvents();
+        inspector =
+            dynamic_cast<CChartInspectorWindow*>(BWindowController::FindWindowControllerOfKind(kChartInspectorKind));
+    }
+    return inspector != nullptr && inspector->IsShown() && BringToFront(chart.GetWindowRef()) && state(chart) &&
+           InspectorShowsTheSelection(*inspector, chart);
 }
 
-// A new chart in front of the inspector, put in the state: the inspector shows its
-// selected item.
+// A new chart brought in front of the inspector and put in the state: the inspector
+// shows its selected item.
 bool ShowAnItemOfANewChart(BWindowController& controller, bool (*state)(BWindowController&))
 {
     auto& inspector = dynamic_cast<CChartInspectorWindow&>(controller);
     BCarbonEvent::ProcessCommand(FourCharCode("NwCS"));
     QCoreApplication::processEvents();
     BWindowController* chart = BWindowController::FindWindowControllerOfKind(kChartWindowKind);
-    if (chart == nullptr)
-        return false;
-    static_cast<void>(QTest::qWaitForWindowActive(chart->GetWindowRef()));
-    return state(*chart) && InspectorShowsAnItem(inspector);
+    return chart != nullptr && BringToFront(chart->GetWindowRef()) && state(*chart) &&
+           InspectorShowsTheSelection(inspector, *chart);
 }
 
 // Whether a shown control of the window sends the code.
