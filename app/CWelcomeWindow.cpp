@@ -48,6 +48,13 @@ CWelcomeWindow* CWelcomeWindow::ShowWelcomeWindow()
     return new CWelcomeWindow;
 }
 
+void CWelcomeWindow::GetSizeLimits(Point& minimum, Point& maximum)
+{
+    // -1 stands for the window's size as the layout made it.
+    minimum = Point{-1, -1};
+    maximum = Point{-1, -1};
+}
+
 void CWelcomeWindow::DefineWidgets()
 {
     WindowRef window = GetWindowRef();

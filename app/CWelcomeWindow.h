@@ -30,6 +30,9 @@ public:
     OSType GetKind() override { return kWelcomeWindowKind; }
     BCFString GetNibName() override { return BCFString("Main"); }
     BCFString GetNibWindowName() override { return BCFString("Welcome"); }
+    // The layout's own size, neither smaller nor larger: its picture and buttons sit
+    // at fixed places, and a window placed beside docked panels is never cut down.
+    void GetSizeLimits(Point& minimum, Point& maximum) override;
     void DefineWidgets() override;
     void SetWidgets() override;
     OSStatus DoControlHit(BCarbonEvent event, ControlRef control, ControlPartCode part) override;

@@ -153,7 +153,9 @@ void BWindowController::GetStructureSizeLimits(Point& minimum, Point& maximum)
     const Rect s = GetWindowBounds(vexil::kWindowStructureRgn);
     const Rect c = GetWindowBounds(vexil::kWindowContentRgn);
     const int16_t extraWidth = int16_t(vexil::RectWidth(s) - vexil::RectWidth(c));
-    const int16_t extraHeight = int16_t(vexil::RectHeight(s) - vexil::RectHeight(c));
+    // The limits are the content's without the menu bar's row, which the window's
+    // client area holds above them.
+    const int16_t extraHeight = int16_t(vexil::RectHeight(s) - vexil::RectHeight(c) + vexil::GetContentTop(mWindow));
     for (Point* p : {&minimum, &maximum}) {
         if (p->h != 16000 && p->h != -1)
             p->h = int16_t(p->h + extraWidth);

@@ -13,9 +13,11 @@
 #include "ui/BrowserGeometry.h"
 #include "ui/BrowserTypes.h"
 #include "ui/QtMenuAdapter.h"
+#include "ui/QtStrings.h"
 #include "ui/ToolbarImages.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <QStyle>
 #include <QPushButton>
@@ -36,6 +38,9 @@ constexpr int16_t kWidthSnapTolerance = 18;
 // The layout's rows: the type pop-up above the list, the buttons and status below.
 constexpr int kListTop = 38;
 constexpr int kBottomBar = 34;
+// The status text's row of its own, above the buttons, and its room at either end.
+constexpr int kStatusRow = 24;
+constexpr int kStatusMargin = 8;
 
 struct TickerHash
 {
@@ -259,11 +264,15 @@ void CVadovuRurozeWindow::LayOut()
     const int top = vexil::GetContentTop(window);
     const int width = window->width();
     const int height = window->height();
-    listView->setGeometry(0, top + kListTop, width, std::max(0, height - top - kListTop - kBottomBar));
     const int barTop = height - kBottomBar + 4;
+    int left = 0;
     for (BControl* control : {&plusButton, &minusButton, &actionButton})
         if (QWidget* w = control->GetControlRef())
+        {
             w->move(w->x(), barTop);
+            left = std::max(left, w->x() + w->width());
+        }
+    left += kStatusMargin;
     int right = width - 4;
     for (int i = 1; i >= 0; --i)
         if (QWidget* w = singleRowControls[i].GetControlRef())
@@ -272,8 +281,26 @@ void CVadovuRurozeWindow::LayOut()
             w->move(right, barTop);
             right -= 4;
         }
+    // The status sits between the buttons while the longest text it can show for
+    // these rows (every one selected) fits there; otherwise it takes a row of its own
+    // above them, so that neither the buttons cut it nor the list jumps as the
+    // selection changes.
+    int listBottom = height - kBottomBar;
     if (QWidget* status = statusText.GetControlRef())
-        status->setGeometry(status->x(), barTop + 2, std::max(0, right - status->x()), status->height());
+    {
+        const int32_t count = records.GetCount();
+        const int longest =
+            QFontMetrics(status->font()).horizontalAdvance(vexil::ToQString(VadovuRurozeStatusText(count, count)));
+        if (longest <= right - left)
+            status->setGeometry(left, barTop + 2, right - left, status->height());
+        else
+        {
+            listBottom -= kStatusRow;
+            status->setGeometry(kStatusMargin, listBottom + (kStatusRow - status->height()) / 2,
+                                std::max(0, width - 2 * kStatusMargin), status->height());
+        }
+    }
+    listView->setGeometry(0, top + kListTop, width, std::max(0, listBottom - top - kListTop));
     if (QWidget* background = BHIView::FindByID(GetWindowRef(), 1888).GetViewRef())
         background->setGeometry(0, top, width, height - top);
 }
@@ -320,6 +347,8 @@ void CVadovuRurozeWindow::UpdateControlStates()
     for (BControl& control : singleRowControls)
         control.SetActive(selected == 1);
     ShowVadovuRurozeStatus(list, statusText, records);
+    // The status's place follows the number of rows.
+    LayOut();
 }
 
 void CVadovuRurozeWindow::SetTypeFilter(int32_t type)

@@ -67,6 +67,16 @@ protected:
         TakeSteps();
     }
 
+    // Quits as the Quit item does, then starts again on the same preferences and data.
+    void QuitAndStartAgain()
+    {
+        ASSERT_TRUE(mApp->QuitRequested());
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+        mApp.reset();
+        MakeApp().Startup();
+    }
+
     // The steps logged since the last call.
     std::vector<std::string> TakeSteps() { return std::exchange(mSteps, {}); }
 

@@ -339,12 +339,7 @@ TEST_F(ListColumnsPlacementDesktopTest, BrowserAndInspectorOpenApartAndComeBackS
                               << first[0].x() << "," << first[0].y() << " to " << first[0].right() << ","
                               << first[0].bottom();
 
-    // Quit as the Quit item does, then start again on the same preferences.
-    ASSERT_TRUE(mApp->QuitRequested());
-    BWindowController::CloseAllWindows();
-    FlushDeferredDeletes();
-    mApp.reset();
-    MakeApp().Startup();
+    ASSERT_NO_FATAL_FAILURE(QuitAndStartAgain());
     const std::vector<QRect> again = frames();
     SaveScreenPicture(Environment().ArtefactFile("browser-and-inspector-restarted-" + ScreenSize() + ".png"));
     EXPECT_TRUE(apart(again)) << "the inspector at " << again[1].x() << "," << again[1].y()

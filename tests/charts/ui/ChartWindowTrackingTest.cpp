@@ -181,6 +181,18 @@ protected:
         const auto& specs = chart.GetChart().panes.items[size_t(pane)]->axes.items[0]->specs;
         return BPrice::FromDouble(specs.minimum.GetDouble() + 0.85 * (specs.maximum - specs.minimum).GetDouble());
     }
+    // A horizontal line at HighValue of the first pane, drawn and selected: selected,
+    // it is the one tracked even where a bar lies under it too.
+    static std::shared_ptr<CLineStudy> AddSelectedHorizontalLine(CChartView& chart)
+    {
+        auto line = CreateLineStudy(kHorizontalLine, nullptr, nullptr, nullptr, false);
+        line->prices.items = {HighValue(chart, 0)};
+        chart.GetChart().AddLineStudy(chart.GetQuoteSeries(), line, 0, 0, -1);
+        chart.RebuildViews(-1, -1);
+        chart.GetView()->window()->grab();
+        chart.SetSelection(kChartSelectLineStudy, line->id, false);
+        return line;
+    }
     static int32_t StudyCount(CChartView& chart)
     {
         int32_t count = 0;
@@ -316,13 +328,7 @@ TEST_F(ChartWindowTrackingTest, PlacingFibonacciLevelsTakesAReleaseAndAClick)
 TEST_F(ChartWindowTrackingTest, DraggingAHorizontalLineMovesItAndOutsideRemovesIt)
 {
     CChartView& chart = OpenChart();
-    auto line = CreateLineStudy(kHorizontalLine, nullptr, nullptr, nullptr, false);
-    line->prices.items = {HighValue(chart, 0)};
-    chart.GetChart().AddLineStudy(chart.GetQuoteSeries(), line, 0, 0, -1);
-    chart.RebuildViews(-1, -1);
-    chart.GetView()->window()->grab();
-    // Selected, the line is the one tracked even where a bar lies under it too.
-    chart.SetSelection(kChartSelectLineStudy, line->id, false);
+    const std::shared_ptr<CLineStudy> line = AddSelectedHorizontalLine(chart);
     QWidget* body = Body(chart, 0);
     const QPoint on = PointOfValue(chart, 0, line->prices[0], body->width() / 2);
     const BVector<BViewController*> hits = chart.GetItemViewsAtPoint(HIPoint{float(on.x()), float(on.y())}, 0);
@@ -519,12 +525,7 @@ TEST_F(ChartWindowTrackingDesktopTest, DraggingAHorizontalLineWithThePointerMove
 {
     CChartView& chart = OpenChart();
     ASSERT_TRUE(BringToFront(chart.GetView()->window()));
-    auto line = CreateLineStudy(kHorizontalLine, nullptr, nullptr, nullptr, false);
-    line->prices.items = {HighValue(chart, 0)};
-    chart.GetChart().AddLineStudy(chart.GetQuoteSeries(), line, 0, 0, -1);
-    chart.RebuildViews(-1, -1);
-    chart.GetView()->window()->grab();
-    chart.SetSelection(kChartSelectLineStudy, line->id, false);
+    const std::shared_ptr<CLineStudy> line = AddSelectedHorizontalLine(chart);
     QWidget* body = Body(chart, 0);
     const QPoint on = PointOfValue(chart, 0, line->prices[0], body->width() / 2);
     const QPoint down = on + QPoint(4, 30);

@@ -10,6 +10,7 @@
 #include "inspector/ui/CChartInspectorWindow.h"
 #include "tests/app/PopUpMenuTestSupport.h"
 #include "tests/charts/ui/ChartWindowFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "ui/BToolbarItemView.h"
 
 #include <QAbstractButton>
@@ -47,11 +48,13 @@ protected:
     }
 
     static CChartInspectorWindow& Inspector() { return *CChartInspectorWindow::GetChartInspectorWindow(); }
+    // The window in front as a user brings it there: on a desktop through the window
+    // manager, once the windows shown before it (the inspector) are mapped, since one
+    // mapped later would take the activation from it.
     static void Activate(CChartWindow& window)
     {
         window.GetWindowRef()->show();
-        window.GetWindowRef()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.GetWindowRef()));
+        ASSERT_TRUE(BringToFront(window.GetWindowRef()));
     }
     // The chart view of the window's current cell, as the inspector knows it.
     static QWidget* Current(CChartWindow& window)
@@ -150,7 +153,7 @@ TEST_F(ChartWindowInspectorTest, ATrendLineExtendsAcrossTheChartAsTheInspectorsB
     const int xLeft = int(std::lround(chart.GetXPositions().items[size_t(leftBar)]));
     const int xRight = int(std::lround(chart.GetXPositions().items[size_t(rightBar)]));
     auto picture = [&] {
-        QTest::qWait(50);
+        QApplication::processEvents();
         return plot->grab().toImage();
     };
     const QImage both = picture();

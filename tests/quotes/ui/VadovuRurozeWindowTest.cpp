@@ -17,6 +17,7 @@
 #include "quotes/ui/CQuotesWindow.h"
 #include "tests/quotes/QuoteEditorFixture.h"
 #include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BHIView.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserTypes.h"
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
+#include <QRect>
 #include <QTest>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -414,6 +417,51 @@ TEST_F(VadovuRurozeWindowTest, ANarrowWindowKeepsItsColumnsWholeAndScrollsSidewa
             << cell.text.ToUTF8();
     }
     SaveWidgetPicture(window.GetWindowRef(), Environment().ArtefactFile("vadovururoze-window-narrow.png"));
+}
+
+// The status text shows whole at any width the window can take, every row
+// selected: between the buttons where it fits, else on a row of its own, over
+// neither a button nor the list.
+TEST_F(VadovuRurozeWindowTest, TheStatusShowsWholeClearOfTheButtonsAtEveryWidth)
+{
+    for (int i = 0; i < 12; ++i)
+        MakeFile(Stock((std::string("S") + char('A' + i)).c_str()), {QuoteLine(0, 10)});
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    std::vector<DataBrowserItemID> all;
+    for (DataBrowserItemID id = 1; id <= 12; ++id)
+        all.push_back(id);
+    SelectRows(window, all);
+    QWidget* widget = window.GetWindowRef();
+    auto* status = qobject_cast<QLabel*>(window.GetStatus().GetControlRef());
+    ASSERT_NE(status, nullptr);
+    ASSERT_EQ(window.GetStatus().GetText().ToUTF8(), "12 items, 12 selected.");
+    const struct
+    {
+        int width;
+        bool besideTheButtons;
+    } cases[] = {{window.GetMinimumSize().h, false}, {window.GetMaximumSize().h, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        widget->resize(c.width, 400);
+        // On a desktop the window manager answers the resize a little later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return widget->width() == c.width && status->geometry().right() < c.width; },
+                                    5000));
+        const QRect text = status->geometry();
+        EXPECT_LE(QFontMetrics(status->font()).horizontalAdvance(status->text()), text.width());
+        EXPECT_TRUE(widget->rect().contains(text));
+        EXPECT_FALSE(text.intersects(window.GetList().GetControlRef()->geometry()));
+        for (const int id : {1300, 1301, 1320, 1400, 1401})
+        {
+            const QWidget* button = BHIView::FindByID(widget, id).GetViewRef();
+            ASSERT_NE(button, nullptr);
+            EXPECT_FALSE(text.intersects(button->geometry())) << "button " << id;
+            EXPECT_EQ(c.besideTheButtons, text.bottom() >= button->geometry().top()) << "button " << id;
+        }
+    }
+    widget->resize(window.GetMinimumSize().h, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget->width() == window.GetMinimumSize().h; }, 5000));
+    SaveWidgetPicture(widget, Environment().ArtefactFile("vadovururoze-window-narrowest.png"));
 }
 
 TEST_F(VadovuRurozeWindowTest, ScreenshotOverFortyTickers)
