@@ -348,6 +348,9 @@ Rect BWindow::GetBounds(int16_t region) const
 {
     if (mWindow == nullptr)
         return Rect{};
+    // Framed but not yet told so, the window would read its content where its frame
+    // is to go, and a frame one title bar above that.
+    vexil::SettlePendingFrame(mWindow);
     const Rect content = ToRect(mWindow->geometry());
     const Rect structure = ToRect(vexil::FrameRect(mWindow));
     if (region == vexil::kWindowContentRgn)

@@ -262,6 +262,9 @@ public:
     // would run off its right or bottom edge is made smaller, down to its minimum size.
     void CascadeFrom(BWindowController& front);
     void StaggerDocumentWindow(const OSType* kinds, int32_t count);
+    // A new window that changed its size after it was placed keeps clear of the corners
+    // of the windows already open, as its placement left it.
+    void PlaceClearOfOpenCorners();
 
     // ---- Sheets
     void ShowAlertSheet(const BCFString& message, const BCFString& informative, int32_t tag, bool withCancel);

@@ -278,7 +278,13 @@ vexil::PlacementInput BWindowController::MakePlacementInput(const Rect& probe, c
 Rect BWindowController::PlaceClearOfSnapWindows(const Rect& probe, const Rect& start, bool dock, bool limit,
                                                 bool apply)
 {
-    const Rect s = vexil::PlaceClearOfSnapWindows(MakePlacementInput(probe, start, dock, limit));
+    const vexil::PlacementInput in = MakePlacementInput(probe, start, dock, limit);
+    Rect s = vexil::PlaceClearOfSnapWindows(in);
+    // Side panels that leave less room beside them than the window's smallest frame
+    // would push it past the screen's edge: kept to the screen, the window keeps its
+    // size and lies over the panels instead.
+    if (limit && !vexil::RectInside(s, in.screen) && !vexil::EmptyRect(in.screen))
+        s = ConstrainPlacementRect(start, in.screen, in.minimumStructureSize, true);
     if (apply && !vexil::EqualRect(s, start))
         SetWindowBounds(s, vexil::kWindowStructureRgn);
     return s;
@@ -401,7 +407,7 @@ void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
     PlaceClearOfSnapWindows(GetWindowBounds(vexil::kWindowTitleBarRgn), GetWindowBounds(vexil::kWindowStructureRgn),
                             !saved, !saved, true);
     if (!saved)
-        CascadeClearOfOpenWindows(*this, GetAvailableScreenBounds());
+        PlaceClearOfOpenCorners();
     // A frame still waiting for the window manager is placed first, so that
     // un-maximising returns to it.
     if (zoomed)
@@ -462,5 +468,7 @@ void BWindowController::StaggerDocumentWindow(const OSType* kinds, int32_t count
     }
     // Clear of the corners of open windows of other kinds too (the import report a new
     // user starts with, where no window manager places windows).
-    CascadeClearOfOpenWindows(*this, GetAvailableScreenBounds());
+    PlaceClearOfOpenCorners();
 }
+
+void BWindowController::PlaceClearOfOpenCorners() { CascadeClearOfOpenWindows(*this, GetAvailableScreenBounds()); }

@@ -6,6 +6,8 @@
 #include "ui/BBrowser.h"
 #include "ui/BWindowPlacement.h"
 
+#include <QCoreApplication>
+#include <QResizeEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -118,6 +120,13 @@ int16_t BWindowController::FitWindowToBrowserWidth(const BBrowser& list, int16_t
     const QWidget* view = list.GetControlRef();
     if (mWindow == nullptr || view == nullptr)
         return 0;
+    // A hidden window is told of its new size only as it shows: its controls still
+    // lie as they did at its old size, so the room beside the list would be misread.
+    if (mWindow->testAttribute(Qt::WA_PendingResizeEvent)) {
+        mWindow->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent resized(mWindow->size(), QSize());
+        QCoreApplication::sendEvent(mWindow, &resized);
+    }
     int32_t columns = 0;
     for (int32_t p = 0; p < list.GetColumnCount(); ++p)
         columns += list.GetColumnWidth(p);

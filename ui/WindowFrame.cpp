@@ -82,6 +82,17 @@ protected:
         return false;
     }
 
+public:
+    // A first frame may be known before the events that tell of it arrive; a window
+    // shown again waits for its new frame's exposure (it still knows its old frame).
+    void ApplyIfFramed()
+    {
+        if (mDone || onceExposedAgain || !mOwner->isVisible())
+            return;
+        if (const std::optional<QMargins> margins = KnownFrameMargins(mOwner))
+            Apply(*margins);
+    }
+
 private:
     void WatchNativeWindow()
     {
@@ -215,6 +226,12 @@ void NoteShowing(QWidget* window)
 }
 
 bool IsFramePending(const QWidget* window) { return PendingFrame::Find(window) != nullptr; }
+
+void SettlePendingFrame(QWidget* window)
+{
+    if (PendingFrame* pending = PendingFrame::Find(window))
+        pending->ApplyIfFramed();
+}
 
 void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame)
 {

@@ -43,6 +43,10 @@ void NoteHidden(QWidget* window);
 void NoteShowing(QWidget* window);
 // Whether a rectangle waits for the window system to frame the window.
 bool IsFramePending(const QWidget* window);
+// Applies the rectangle waiting for the frame as soon as the window is framed, before
+// the events that tell of the frame arrive: until then the window still lies with its
+// content where its frame is to be.
+void SettlePendingFrame(QWidget* window);
 
 // Maximises the window or returns it to its normal state; a window whose rectangle
 // waits for its frame is maximised once that rectangle is applied, so that

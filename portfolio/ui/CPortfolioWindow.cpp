@@ -469,6 +469,13 @@ void CPortfolioWindow::WindowCreated()
     for (uint32_t kind : {FourCharCode("InDB"), FourCharCode("SyDB"), FourCharCode("FBRn"), FourCharCode("DocS"),
                           FourCharCode("PtDB")})
         AddApplicationFrameworkKind(kind);
+    // Placed as a new document, a new portfolio may have been made narrower to keep
+    // beside the side panels: it shows its columns whole again, over the panels where
+    // the screen leaves no room beside them.
+    if (!mFromFile && GetWindowRef() != nullptr) {
+        FitWidthToColumns();
+        PlaceClearOfOpenCorners();
+    }
     SetModified(false);
     if (mTickersChanged)
         SetModified(true);

@@ -2,13 +2,15 @@
 // a new user installs, every cell text and every column title shows whole in the
 // VadovuRuroze window's columns and in a new portfolio's default columns, and a
 // portfolio that grows a column through the columns sheet keeps its whole frame on
-// the screen. The file browser and the inspector open apart and come back so after a
-// restart.
+// the screen. New documents open whole on the screen beside the side panels. The file
+// browser and the inspector open apart, title bars on the screen, and come back so
+// after a restart.
 #include "app/ApplicationParts.h"
 #include "app/CVexilVoskApp.h"
 #include "app/CWelcomeWindow.h"
 #include "app/ui/CFileBrowserWindow.h"
 #include "app/ui/VadovuRurozeList.h"
+#include "charts/ui/CChartWindow.h"
 #include "portfolio/ui/CPortfolioColumnsDialog.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "portfolio/ui/CPortfolioWindowSheet.h"
@@ -26,10 +28,12 @@
 #include "ui/BWindowController.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMargins>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -41,6 +45,8 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -116,6 +122,22 @@ void ExpectTextsWhole(BBrowser& browser, int32_t rows, int room, TextOf textOf)
     }
 }
 
+// The portfolio's list shows every column whole beside its scroll bar, where the
+// screen is wide enough for a window that shows them all.
+void ExpectColumnsInSight(CPortfolioWindow& window)
+{
+    QWidget* platform = window.GetWindowRef();
+    auto* list = qobject_cast<QTreeView*>(window.GetBrowser().GetControlRef());
+    ASSERT_NE(list, nullptr);
+    const QMargins frame = KnownFrameMargins(platform).value_or(QMargins());
+    const int beside = platform->width() - list->viewport()->width() + frame.left() + frame.right();
+    if (window.GetBrowser().GetColumnsWidth() + beside > Available().width())
+        return;
+    EXPECT_WAIT(window.GetBrowser().GetColumnsWidth() <= list->viewport()->width())
+        << " (columns " << window.GetBrowser().GetColumnsWidth() << " px wide in a list showing "
+        << list->viewport()->width() << " px)";
+}
+
 class ListColumnsPlacementDesktopTest : public AppTest
 {
 protected:
@@ -155,6 +177,20 @@ protected:
         QCoreApplication::processEvents();
         const std::vector<BWindowController*> after = BWindowController::GetWindowControllersOfKind(kind);
         return after.size() == before.size() + 1 ? after.back() : nullptr;
+    }
+
+    // The file browser and the inspector, once shown and framed.
+    static std::vector<QRect> SidePanelFrames()
+    {
+        std::vector<QRect> shown;
+        for (const OSType kind : {kFileBrowserWindowKind, kChartInspectorWindowKind})
+        {
+            BWindowController* window = nullptr;
+            EXPECT_WAIT((window = BWindowController::FindWindowControllerOfKind(kind)) != nullptr &&
+                        window->GetWindowRef()->isVisible());
+            shown.push_back(window != nullptr ? WaitForFrame(window->GetWindowRef()) : QRect());
+        }
+        return shown;
     }
 
     // A new portfolio from the File menu, once the window manager has framed it.
@@ -234,9 +270,12 @@ TEST_F(ListColumnsPlacementDesktopTest, VadovuRurozeCellsAndTitlesShowWhole)
 TEST_F(ListColumnsPlacementDesktopTest, ANewPortfoliosDefaultColumnsShowWhole)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnTheStarterDatabase());
+    // Beside the file browser and the inspector, which leave it too little room at 800 x 800.
+    SidePanelFrames();
     CPortfolioWindow* window = NewPortfolio();
     ASSERT_NE(window, nullptr);
     QWidget* platform = window->GetWindowRef();
+    ExpectColumnsInSight(*window);
     // Its rows: the starter stocks, chosen in the ticker sheet its "+" opens.
     ASSERT_TRUE(BringToFront(platform));
     QWidget* plus = FindCommandSender(platform, FourCharCode("NewI"));
@@ -267,8 +306,60 @@ TEST_F(ListColumnsPlacementDesktopTest, ANewPortfoliosDefaultColumnsShowWhole)
     const QRect frame = WaitForFrame(platform);
     EXPECT_TRUE(Available().contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                              << frame.height();
+    ExpectColumnsInSight(*window);
     SaveWidgetPicture(platform, Environment().ArtefactFile("portfolio-new-columns-" + ScreenSize() + ".png"));
+    SaveScreenPicture(Environment().ArtefactFile("portfolio-new-columns-screen-" + ScreenSize() + ".png"));
     window->SetModified(false);
+}
+
+// With the file browser and the inspector open, new charts (its key) and new
+// portfolios (the File menu's item) open with their whole frame on the screen, each
+// clear of the corner of every window open before it by a title bar's height, and a
+// portfolio shows its default columns whole.
+TEST_F(ListColumnsPlacementDesktopTest, NewDocumentsOpenWholeBesideTheSidePanels)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnTheStarterDatabase());
+    SidePanelFrames();
+    const QRect area = Available();
+    std::vector<QWidget*> open;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->isVisible() && shown->windowType() == Qt::Window)
+            open.push_back(shown);
+    const auto check = [&](BWindowController* controller, const std::string& name) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(controller, nullptr);
+        QWidget* window = controller->GetWindowRef();
+        ASSERT_TRUE(WaitUntilFramed({window}));
+        const QRect frame = WaitForFrame(window);
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height() << " on " << area.width() << "x" << area.height();
+        for (QWidget* other : open)
+        {
+            const QRect o = FrameRect(other);
+            const int clear = std::max(20, other->geometry().top() - o.top());
+            EXPECT_FALSE(std::abs(frame.left() - o.left()) < clear && std::abs(frame.top() - o.top()) < clear)
+                << frame.x() << "," << frame.y() << " over the corner of \"" << other->windowTitle().toStdString()
+                << "\" at " << o.x() << "," << o.y();
+        }
+        if (auto* portfolio = dynamic_cast<CPortfolioWindow*>(controller))
+        {
+            ExpectColumnsInSight(*portfolio);
+            portfolio->SetModified(false);
+        }
+        open.push_back(window);
+    };
+    for (int i = 1; i <= 2; ++i)
+    {
+        const std::vector<BWindowController*> before = BWindowController::GetWindowControllersOfKind(kChartWindowKind);
+        ASSERT_TRUE(BringToFront(open.back()));
+        XKey("ctrl+n");
+        ASSERT_WAIT(BWindowController::GetWindowControllersOfKind(kChartWindowKind).size() == before.size() + 1);
+        check(BWindowController::GetWindowControllersOfKind(kChartWindowKind).back(), "chart " + std::to_string(i));
+        mFront = open.back();
+        check(ChooseFromMenuBar("File", "New Portfolio", kPortfolioWindowKind), "portfolio " + std::to_string(i));
+        mFront = open.back();
+    }
+    SaveScreenPicture(Environment().ArtefactFile("new-documents-beside-panels-" + ScreenSize() + ".png"));
 }
 
 // A portfolio the user moved to the screen's left edge grows by a column from the
@@ -308,24 +399,21 @@ TEST_F(ListColumnsPlacementDesktopTest, AddingAColumnKeepsThePortfolioOnTheScree
     window->SetModified(false);
 }
 
-// A new user closes the welcome window: the file browser and the inspector open,
-// neither over the other where the screen has room for both side by side; the
-// application quits and starts again, and they come back apart.
+// A new user closes the welcome window: the file browser and the inspector open with
+// their title bars on the screen, neither over the other where the screen has room
+// for both side by side; the application quits and starts again, and they come back
+// apart.
 TEST_F(ListColumnsPlacementDesktopTest, BrowserAndInspectorOpenApartAndComeBackSoAfterARestart)
 {
-    const auto frames = [] {
-        std::vector<QRect> shown;
-        for (const OSType kind : {kFileBrowserWindowKind, kChartInspectorWindowKind})
-        {
-            BWindowController* window = nullptr;
-            EXPECT_WAIT((window = BWindowController::FindWindowControllerOfKind(kind)) != nullptr &&
-                        window->GetWindowRef()->isVisible());
-            shown.push_back(window != nullptr ? WaitForFrame(window->GetWindowRef()) : QRect());
-        }
-        return shown;
-    };
+    const auto frames = [] { return SidePanelFrames(); };
     const auto apart = [](const std::vector<QRect>& f) {
         return f[0].width() + f[1].width() > Available().width() || !f[0].intersects(f[1]);
+    };
+    // Title bars and all, where a user can grab them.
+    const auto whole = [](const std::vector<QRect>& f) {
+        for (const QRect& frame : f)
+            EXPECT_TRUE(Available().contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                                     << frame.height();
     };
     ASSERT_WAIT(BWindowController::FindWindowControllerOfKind(kWelcomeWindowKind) != nullptr);
     QWidget* welcome = BWindowController::FindWindowControllerOfKind(kWelcomeWindowKind)->GetWindowRef();
@@ -334,6 +422,7 @@ TEST_F(ListColumnsPlacementDesktopTest, BrowserAndInspectorOpenApartAndComeBackS
     ASSERT_NE(close, nullptr);
     XClick(close->mapToGlobal(close->rect().center()));
     const std::vector<QRect> first = frames();
+    whole(first);
     SaveScreenPicture(Environment().ArtefactFile("browser-and-inspector-first-" + ScreenSize() + ".png"));
     EXPECT_TRUE(apart(first)) << "the inspector at " << first[1].x() << "," << first[1].y() << " over the browser at "
                               << first[0].x() << "," << first[0].y() << " to " << first[0].right() << ","
@@ -341,6 +430,7 @@ TEST_F(ListColumnsPlacementDesktopTest, BrowserAndInspectorOpenApartAndComeBackS
 
     ASSERT_NO_FATAL_FAILURE(QuitAndStartAgain());
     const std::vector<QRect> again = frames();
+    whole(again);
     SaveScreenPicture(Environment().ArtefactFile("browser-and-inspector-restarted-" + ScreenSize() + ".png"));
     EXPECT_TRUE(apart(again)) << "the inspector at " << again[1].x() << "," << again[1].y()
                               << " over the browser at " << again[0].x() << "," << again[0].y() << " to "

@@ -34,9 +34,11 @@
 #include "textimport/ui/CUTIQueueWindow.h"
 #include "upgrade/ui/CUpgradeWindow.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BBrowser.h"
 #include "ui/BDocument.h"
 #include "ui/BWindowController.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -342,6 +344,18 @@ TEST_F(WindowPlacementDesktopTest, NewWindowsOpenWholeOnScreenClearOfOpenCorners
             EXPECT_TRUE(area.contains(Frame(window)))
                 << Frame(window).x() << "," << Frame(window).y() << " " << Frame(window).width() << "x"
                 << Frame(window).height() << " on " << area.width() << "x" << area.height();
+        // A new portfolio shows its default columns whole where the screen is wide
+        // enough for them.
+        if (auto* portfolio = dynamic_cast<CPortfolioWindow*>(controller)) {
+            const QWidget* list = portfolio->GetBrowser().GetControlRef();
+            const auto* view = qobject_cast<const QAbstractScrollArea*>(list);
+            ASSERT_NE(view, nullptr);
+            const int columns = portfolio->GetBrowser().GetColumnsWidth();
+            const int beside = window->width() - view->viewport()->width() + Frame(window).width() - window->width();
+            if (columns + beside <= area.width())
+                EXPECT_WAIT(columns <= view->viewport()->width()) << " (columns " << columns << " px wide in a list showing "
+                                                                  << view->viewport()->width() << " px)";
+        }
         if (document)
             for (QWidget* other : open) {
                 const QRect o = Frame(other);
