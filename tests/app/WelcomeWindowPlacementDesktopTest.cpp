@@ -21,7 +21,7 @@
 namespace vexil::test {
 namespace {
 
-class WelcomeWindowDesktopTest : public AppTest
+class WelcomeWindowPlacementDesktopTest : public AppTest
 {
 protected:
     void SetUp() override
@@ -47,7 +47,7 @@ protected:
     ScopedBuiltResources mResources;
 };
 
-TEST_F(WelcomeWindowDesktopTest, ComesBackAtItsOwnSizeWholeOnScreenAfterARestart)
+TEST_F(WelcomeWindowPlacementDesktopTest, ComesBackAtItsOwnSizeWholeOnScreenAfterARestart)
 {
     MakeApp().Startup();
     QWidget* welcome = ShownWelcome();
