@@ -1,5 +1,6 @@
 #include "ui/WindowFrame.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
@@ -10,6 +11,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 namespace vexil {
 
@@ -126,6 +129,21 @@ const char* const kNormalMarginsProperty = "vexil.normalFrameMargins";
 const char* const kHiddenFrameProperty = "vexil.hiddenFrame";
 const char* const kHiddenContentProperty = "vexil.hiddenContent";
 
+// Whether the window system may draw a frame around the window.
+bool MayBeFramed(const QWidget* window)
+{
+    return window->isWindow() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip &&
+           !(window->windowFlags() & Qt::FramelessWindowHint);
+}
+
+// The last normal frame the window manager gave each kind of window, for a window of
+// that kind still to be framed.
+std::map<Qt::WindowType, QMargins>& FramesSeen()
+{
+    static std::map<Qt::WindowType, QMargins> seen;
+    return seen;
+}
+
 QRect MarginsAsRect(const QMargins& m) { return QRect(QPoint(m.left(), m.top()), QPoint(m.right(), m.bottom())); }
 
 QRect AvailableAreaHolding(const QWidget* window, const QRect& rect)
@@ -150,14 +168,37 @@ std::optional<QMargins> KnownFrameMargins(const QWidget* window)
         // A window manager may draw a maximised window's frame thinner: the normal
         // frame is kept for the bounds un-maximising returns to.
         if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-            window->property(kNormalMarginsProperty).value<QRect>() != MarginsAsRect(margins))
+            window->property(kNormalMarginsProperty).value<QRect>() != MarginsAsRect(margins)) {
             const_cast<QWidget*>(window)->setProperty(kNormalMarginsProperty, MarginsAsRect(margins));
+            FramesSeen()[window->windowType()] = margins;
+        }
         return margins;
     }
-    if (native->isExposed() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
-        (window->windowFlags() & Qt::FramelessWindowHint))
+    if (native->isExposed() || !MayBeFramed(window))
         return QMargins();
     return std::nullopt;
+}
+
+QMargins ExpectedFrameMargins(const QWidget* window)
+{
+    if (const std::optional<QMargins> known = KnownFrameMargins(window))
+        return *known;
+    if (!MayBeFramed(window))
+        return QMargins();
+    // A window manager may give each kind of window (a tool window, a dialog) a
+    // frame of its own, and a maximised window a thinner one.
+    std::optional<QMargins> anyKind;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && MayBeFramed(other) &&
+            !(other->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            if (const std::optional<QMargins> known = KnownFrameMargins(other)) {
+                if (other->windowType() == window->windowType())
+                    return *known;
+                anyKind = anyKind.value_or(*known);
+            }
+    if (const auto seen = FramesSeen().find(window->windowType()); seen != FramesSeen().end())
+        return seen->second;
+    return anyKind.value_or(QMargins(1, 29, 1, 1));
 }
 
 QRect FrameRect(const QWidget* window)
@@ -167,6 +208,15 @@ QRect FrameRect(const QWidget* window)
     if (const PendingFrame* pending = PendingFrame::Find(window))
         return pending->Rect();
     return window->geometry();
+}
+
+QMargins FrameStillToCome(const QWidget* window)
+{
+    if (KnownFrameMargins(window).has_value())
+        return QMargins();
+    if (const PendingFrame* pending = PendingFrame::Find(window); pending != nullptr && pending->sizeIsFrame)
+        return QMargins();
+    return ExpectedFrameMargins(window);
 }
 
 QMargins NormalFrameMargins(const QWidget* window)
