@@ -27,11 +27,13 @@ void SetContentGeometry(QWidget* window, const QRect& content)
     window->setGeometry(content);
 }
 
+QRect AvailableAreaHolding(const QWidget* window, const QRect& rect);
+
 // A rectangle set before the window was framed, applied once the frame is known.
 class PendingFrame : public QObject
 {
 public:
-    explicit PendingFrame(QWidget* owner) : QObject(owner), mOwner(owner)
+    explicit PendingFrame(QWidget* owner) : QObject(owner), mOwner(owner), mSeen(owner->geometry())
     {
         owner->installEventFilter(this);
         WatchNativeWindow();
@@ -57,6 +59,16 @@ public:
 
     QRect Rect() const { return QRect(topLeft, size); }
 
+    // Sets the window's content rectangle (the rectangle waiting, as the window reads
+    // it back until the frame is known, unless another is given).
+    void SetContent(const std::optional<QRect>& content = std::nullopt)
+    {
+        mSetting = true;
+        SetContentGeometry(mOwner, content.value_or(Rect()));
+        mSetting = false;
+        mSeen = mOwner->geometry();
+    }
+
     void Abandon()
     {
         mDone = true;
@@ -72,6 +84,8 @@ protected:
         const QEvent::Type type = event->type();
         if (watched == mOwner && type == QEvent::Show)
             WatchNativeWindow();
+        if (watched == mOwner && (type == QEvent::Move || type == QEvent::Resize))
+            FollowProgram(event->spontaneous());
         // The window manager frames a window before mapping it: by its first exposure
         // the frame is known (or the window has none).
         const bool exposed = watched == mNative && type == QEvent::Expose && mNative->isExposed();
@@ -86,6 +100,28 @@ protected:
     }
 
 private:
+    // The program moving or resizing the window itself (Qt's own calls, not through
+    // PlaceWindow) before the frame is known asks for the newer place: the waiting
+    // rectangle follows, so that the frame does not put back the older one. The
+    // window reads back the waiting rectangle until then, so the change keeps its
+    // meaning: a move places the frame's corner, and a resize sizes the frame where a
+    // frame rectangle waits, else the content. What the window system reports
+    // (spontaneous) is the window manager placing the window by its own rules, which
+    // the waiting rectangle overrides.
+    void FollowProgram(bool spontaneous)
+    {
+        const QRect now = mOwner->geometry();
+        if (!spontaneous && !mSetting && now != mSeen) {
+            if (now.topLeft() != mSeen.topLeft())
+                topLeft = now.topLeft();
+            if (now.size() != mSeen.size())
+                size = now.size();
+            const QRect area = AvailableAreaHolding(mOwner, Rect());
+            keepWithin = area.contains(Rect()) ? area : QRect();
+        }
+        mSeen = now;
+    }
+
     void WatchNativeWindow()
     {
         QWindow* native = mOwner->windowHandle();
@@ -122,6 +158,9 @@ private:
     QWidget* mOwner;
     QPointer<QWindow> mNative;
     bool mDone = false;
+    // The content rectangle last set or seen, and whether it is being set here.
+    QRect mSeen;
+    bool mSetting = false;
 };
 
 const char* const kNormalMarginsProperty = "vexil.normalFrameMargins";
@@ -261,7 +300,7 @@ void NoteShowing(QWidget* window)
     pending->size = content.toRect().size();
     const QRect area = AvailableAreaHolding(window, frame.toRect());
     pending->keepWithin = area.contains(frame.toRect()) ? area : QRect();
-    SetContentGeometry(window, content.toRect());
+    pending->SetContent(content.toRect());
 }
 
 bool IsFramePending(const QWidget* window) { return PendingFrame::Find(window) != nullptr; }
@@ -290,7 +329,7 @@ void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame)
     }
     const QRect area = AvailableAreaHolding(window, rect);
     pending->keepWithin = area.contains(rect) ? area : QRect();
-    SetContentGeometry(window, pending->Rect());
+    pending->SetContent();
 }
 
 void SetMaximised(QWidget* window, bool maximised)
