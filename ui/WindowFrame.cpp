@@ -1,5 +1,6 @@
 #include "ui/WindowFrame.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
@@ -10,6 +11,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 namespace vexil {
 
@@ -24,11 +27,13 @@ void SetContentGeometry(QWidget* window, const QRect& content)
     window->setGeometry(content);
 }
 
+QRect AvailableAreaHolding(const QWidget* window, const QRect& rect);
+
 // A rectangle set before the window was framed, applied once the frame is known.
 class PendingFrame : public QObject
 {
 public:
-    explicit PendingFrame(QWidget* owner) : QObject(owner), mOwner(owner)
+    explicit PendingFrame(QWidget* owner) : QObject(owner), mOwner(owner), mSeen(owner->geometry())
     {
         owner->installEventFilter(this);
         WatchNativeWindow();
@@ -54,6 +59,16 @@ public:
 
     QRect Rect() const { return QRect(topLeft, size); }
 
+    // Sets the window's content rectangle (the rectangle waiting, as the window reads
+    // it back until the frame is known, unless another is given).
+    void SetContent(const std::optional<QRect>& content = std::nullopt)
+    {
+        mSetting = true;
+        SetContentGeometry(mOwner, content.value_or(Rect()));
+        mSetting = false;
+        mSeen = mOwner->geometry();
+    }
+
     void Abandon()
     {
         mDone = true;
@@ -69,6 +84,8 @@ protected:
         const QEvent::Type type = event->type();
         if (watched == mOwner && type == QEvent::Show)
             WatchNativeWindow();
+        if (watched == mOwner && (type == QEvent::Move || type == QEvent::Resize))
+            FollowProgram(event->spontaneous());
         // The window manager frames a window before mapping it: by its first exposure
         // the frame is known (or the window has none).
         const bool exposed = watched == mNative && type == QEvent::Expose && mNative->isExposed();
@@ -94,6 +111,28 @@ public:
     }
 
 private:
+    // The program moving or resizing the window itself (Qt's own calls, not through
+    // PlaceWindow) before the frame is known asks for the newer place: the waiting
+    // rectangle follows, so that the frame does not put back the older one. The
+    // window reads back the waiting rectangle until then, so the change keeps its
+    // meaning: a move places the frame's corner, and a resize sizes the frame where a
+    // frame rectangle waits, else the content. What the window system reports
+    // (spontaneous) is the window manager placing the window by its own rules, which
+    // the waiting rectangle overrides.
+    void FollowProgram(bool spontaneous)
+    {
+        const QRect now = mOwner->geometry();
+        if (!spontaneous && !mSetting && now != mSeen) {
+            if (now.topLeft() != mSeen.topLeft())
+                topLeft = now.topLeft();
+            if (now.size() != mSeen.size())
+                size = now.size();
+            const QRect area = AvailableAreaHolding(mOwner, Rect());
+            keepWithin = area.contains(Rect()) ? area : QRect();
+        }
+        mSeen = now;
+    }
+
     void WatchNativeWindow()
     {
         QWindow* native = mOwner->windowHandle();
@@ -130,12 +169,30 @@ private:
     QWidget* mOwner;
     QPointer<QWindow> mNative;
     bool mDone = false;
+    // The content rectangle last set or seen, and whether it is being set here.
+    QRect mSeen;
+    bool mSetting = false;
 };
 
 const char* const kNormalMarginsProperty = "vexil.normalFrameMargins";
 // Where a framed window was when hidden, to show it there again.
 const char* const kHiddenFrameProperty = "vexil.hiddenFrame";
 const char* const kHiddenContentProperty = "vexil.hiddenContent";
+
+// Whether the window system may draw a frame around the window.
+bool MayBeFramed(const QWidget* window)
+{
+    return window->isWindow() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip &&
+           !(window->windowFlags() & Qt::FramelessWindowHint);
+}
+
+// The last normal frame the window manager gave each kind of window, for a window of
+// that kind still to be framed.
+std::map<Qt::WindowType, QMargins>& FramesSeen()
+{
+    static std::map<Qt::WindowType, QMargins> seen;
+    return seen;
+}
 
 QRect MarginsAsRect(const QMargins& m) { return QRect(QPoint(m.left(), m.top()), QPoint(m.right(), m.bottom())); }
 
@@ -161,14 +218,37 @@ std::optional<QMargins> KnownFrameMargins(const QWidget* window)
         // A window manager may draw a maximised window's frame thinner: the normal
         // frame is kept for the bounds un-maximising returns to.
         if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-            window->property(kNormalMarginsProperty).value<QRect>() != MarginsAsRect(margins))
+            window->property(kNormalMarginsProperty).value<QRect>() != MarginsAsRect(margins)) {
             const_cast<QWidget*>(window)->setProperty(kNormalMarginsProperty, MarginsAsRect(margins));
+            FramesSeen()[window->windowType()] = margins;
+        }
         return margins;
     }
-    if (native->isExposed() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
-        (window->windowFlags() & Qt::FramelessWindowHint))
+    if (native->isExposed() || !MayBeFramed(window))
         return QMargins();
     return std::nullopt;
+}
+
+QMargins ExpectedFrameMargins(const QWidget* window)
+{
+    if (const std::optional<QMargins> known = KnownFrameMargins(window))
+        return *known;
+    if (!MayBeFramed(window))
+        return QMargins();
+    // A window manager may give each kind of window (a tool window, a dialog) a
+    // frame of its own, and a maximised window a thinner one.
+    std::optional<QMargins> anyKind;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && MayBeFramed(other) &&
+            !(other->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            if (const std::optional<QMargins> known = KnownFrameMargins(other)) {
+                if (other->windowType() == window->windowType())
+                    return *known;
+                anyKind = anyKind.value_or(*known);
+            }
+    if (const auto seen = FramesSeen().find(window->windowType()); seen != FramesSeen().end())
+        return seen->second;
+    return anyKind.value_or(QMargins(1, 29, 1, 1));
 }
 
 QRect FrameRect(const QWidget* window)
@@ -178,6 +258,15 @@ QRect FrameRect(const QWidget* window)
     if (const PendingFrame* pending = PendingFrame::Find(window))
         return pending->Rect();
     return window->geometry();
+}
+
+QMargins FrameStillToCome(const QWidget* window)
+{
+    if (KnownFrameMargins(window).has_value())
+        return QMargins();
+    if (const PendingFrame* pending = PendingFrame::Find(window); pending != nullptr && pending->sizeIsFrame)
+        return QMargins();
+    return ExpectedFrameMargins(window);
 }
 
 QMargins NormalFrameMargins(const QWidget* window)
@@ -222,7 +311,7 @@ void NoteShowing(QWidget* window)
     pending->size = content.toRect().size();
     const QRect area = AvailableAreaHolding(window, frame.toRect());
     pending->keepWithin = area.contains(frame.toRect()) ? area : QRect();
-    SetContentGeometry(window, content.toRect());
+    pending->SetContent(content.toRect());
 }
 
 bool IsFramePending(const QWidget* window) { return PendingFrame::Find(window) != nullptr; }
@@ -257,7 +346,7 @@ void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame)
     }
     const QRect area = AvailableAreaHolding(window, rect);
     pending->keepWithin = area.contains(rect) ? area : QRect();
-    SetContentGeometry(window, pending->Rect());
+    pending->SetContent();
 }
 
 void SetMaximised(QWidget* window, bool maximised)

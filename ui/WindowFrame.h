@@ -21,10 +21,19 @@ namespace vexil {
 // window (zero for a frameless window it has shown, and for a child widget); nullopt
 // until then.
 std::optional<QMargins> KnownFrameMargins(const QWidget* window);
+// The margins the window's frame has or will have once framed: those known, else
+// those the window system gave a window of its kind (a shown one, else the last
+// seen), else any shown window it framed (none where it draws no frames), else a
+// usual title bar and border.
+QMargins ExpectedFrameMargins(const QWidget* window);
 
 // The frame rectangle (title bar included): as the window system has it once the
 // window is framed; before then the rectangle waiting for the frame, or the content.
 QRect FrameRect(const QWidget* window);
+// The part of the frame FrameRect does not hold yet: none once the window is framed
+// or while a frame rectangle waits for it, else the margins expected around the
+// content (the frame grows from its top-left corner by them).
+QMargins FrameStillToCome(const QWidget* window);
 
 // Sets the window's frame (isFrame) or content rectangle. Before the window is framed
 // the rectangle's top-left corner is taken as the frame's, so the title bar lands

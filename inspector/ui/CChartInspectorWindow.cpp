@@ -48,6 +48,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMargins>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRect>
@@ -289,21 +290,18 @@ Rect CChartInspectorWindow::FirstFrame() const
     if (BWindowController* browser = FindWindowControllerOfKind(kFileBrowserWindowKind);
         browser != nullptr && browser->GetWindowRef() != nullptr && browser->GetWindowRef()->isVisible()) {
         const Rect b = browser->GetWindowBounds(vexil::kWindowStructureRgn);
-        frame.top = int16_t(b.bottom + 2);
+        // A window the window manager has not framed yet has its title bar and
+        // borders still to come: the browser's frame then ends lower than its bounds
+        // read now, and the inspector's own frame adds to its height.
+        const QMargins browserToCome = vexil::FrameStillToCome(browser->GetWindowRef());
+        const QMargins ownToCome = vexil::FrameStillToCome(GetWindowRef());
+        frame.top = int16_t(b.bottom + browserToCome.top() + browserToCome.bottom() + 2);
         frame.bottom = int16_t(frame.top + height);
         // On a screen too short for the two stacked, the screen would push the
         // inspector up over the browser's foot: it goes beside the browser instead,
-        // level with its top, where the screen is wide enough. A window the window
-        // manager has not framed yet counts its title bar and borders still to come.
-        constexpr int kTitleBarToCome = 30;
-        constexpr int kSidesToCome = 2;
-        int down = 0;
-        int across = 0;
-        for (const QWidget* window : {GetWindowRef(), browser->GetWindowRef()})
-            if (!vexil::KnownFrameMargins(window).has_value()) {
-                down += kTitleBarToCome;
-                across += kSidesToCome;
-            }
+        // level with its top, where the screen is wide enough.
+        const int down = ownToCome.top() + ownToCome.bottom();
+        const int across = browserToCome.left() + browserToCome.right() + ownToCome.left() + ownToCome.right();
         const bool sameColumn = frame.left < b.right && b.left < frame.right;
         const int right = b.left - 2 - across;
         if (frame.bottom + down > screen.bottom && sameColumn && right - width >= screen.left) {

@@ -36,7 +36,6 @@
 #include <QMargins>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -66,13 +65,6 @@ std::string ScreenSize()
 }
 
 QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-
-// The whole screen with the window manager's frames, kept when pictures are.
-void SaveScreenPicture(const std::filesystem::path& file)
-{
-    if (!file.empty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(file.string()), "PNG");
-}
 
 // Each header title fits its section, with the margins and sort mark the header's
 // style gives it.

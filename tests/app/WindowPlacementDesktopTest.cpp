@@ -42,7 +42,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -59,15 +58,6 @@ namespace {
 QRect Frame(const QWidget* window) { return FrameRect(window); }
 
 QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-
-// The whole screen with the window manager's frames, for a picture of where windows lie.
-void SaveScreenPicture(const std::filesystem::path& file)
-{
-    if (file.empty())
-        return;
-    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    screen.save(QString::fromStdString(file.string()), "PNG");
-}
 
 // The frame the i-th move puts the window at: inside the available area, away from its
 // edges (which snap) and a little larger each time, within the window's own limits.

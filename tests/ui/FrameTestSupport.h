@@ -4,9 +4,14 @@
 
 #include "ui/WindowFrame.h"
 
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QString>
 #include <QTest>
 #include <QWidget>
 
+#include <filesystem>
 #include <initializer_list>
 
 namespace vexil::test {
@@ -23,6 +28,14 @@ inline bool WaitUntilFramed(std::initializer_list<const QWidget*> windows, int t
             return true;
         },
         timeoutMs);
+}
+
+// The whole screen with the window manager's frames, for a picture of where windows
+// lie; nothing when no file is given (pictures are not kept).
+inline void SaveScreenPicture(const std::filesystem::path& file)
+{
+    if (!file.empty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(file.string()), "PNG");
 }
 
 } // namespace vexil::test

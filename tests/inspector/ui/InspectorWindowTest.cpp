@@ -11,6 +11,7 @@
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
+#include "ui/BWindowController.h"
 #include "ui/BWindowPlacement.h"
 #include "ui/QtEventTarget.h"
 
@@ -18,7 +19,10 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
+
+#include <string>
 
 namespace vexil::test {
 namespace {
@@ -243,6 +247,55 @@ TEST_F(InspectorWindowTest, FirstShowingKeepsClearOfAFileBrowserOpenedSince)
     CFileBrowserWindow::ToggleFileBrowser();
     FlushDeferredDeletes();
     EXPECT_EQ(CFileBrowserWindow::GetFileBrowser(), nullptr);
+}
+
+// Where the browser's frame and the inspector's fit stacked at the screen's right edge,
+// the inspector first shows below the browser, both whole on the screen; a pixel
+// short of that, beside it. An inspector not framed yet counts the frame the window
+// manager gave an inspector before (none offscreen), not a guessed one.
+TEST_F(InspectorWindowTest, FirstShowingStacksBelowAFileBrowserWhereBothFramesFit)
+{
+    CFileBrowserWindow::Register();
+    CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(FourCharCode("FBCM"));
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(WaitUntilFramed({browser->GetWindowRef()}));
+    // The frame an inspector gets, from one shown before.
+    Inspector().ToggleShown();
+    ASSERT_TRUE(WaitUntilFramed({Inspector().GetWindowRef()}));
+    const QMargins margins = KnownFrameMargins(Inspector().GetWindowRef()).value_or(QMargins());
+    BWindowController::DisposeWindow(Inspector().GetWindowRef());
+    FlushDeferredDeletes();
+    for (const int shortBy : {0, 1}) {
+        SCOPED_TRACE(shortBy);
+        BUPrefs::SaveBoolean(BCFString("ChartInspectorWindowInitPlacement"), false);
+        CChartInspectorWindow& inspector = Inspector();
+        ASSERT_FALSE(inspector.IsShown());
+        const Rect screen = inspector.GetAvailableScreenBounds();
+        Rect b = browser->GetWindowBounds(kWindowStructureRgn);
+        b.bottom = int16_t(screen.bottom - 2 - (320 + margins.top() + margins.bottom()) + shortBy);
+        browser->SetWindowBounds(b, kWindowStructureRgn);
+        ASSERT_TRUE(WaitUntilFramed({browser->GetWindowRef()}));
+        inspector.ToggleShown();
+        ASSERT_TRUE(WaitUntilFramed({inspector.GetWindowRef()}));
+        QCoreApplication::processEvents();
+        SaveScreenPicture(mEnvironment.ArtefactFile("inspector-first-place-" + std::to_string(shortBy) + ".png"));
+        const Rect browserFrame = browser->GetWindowBounds(kWindowStructureRgn);
+        ASSERT_EQ(browserFrame.bottom, b.bottom);
+        const Rect frame = inspector.GetWindowBounds(kWindowStructureRgn);
+        EXPECT_FALSE(RectsIntersect(browserFrame, frame));
+        EXPECT_LE(frame.bottom, screen.bottom);
+        if (shortBy == 0) {
+            EXPECT_GT(frame.top, browserFrame.bottom);
+            EXPECT_EQ(frame.right, screen.right);
+        } else {
+            EXPECT_LT(frame.right, browserFrame.left);
+            EXPECT_EQ(frame.top, browserFrame.top);
+        }
+        BWindowController::DisposeWindow(inspector.GetWindowRef());
+        FlushDeferredDeletes();
+    }
+    CFileBrowserWindow::ToggleFileBrowser();
+    FlushDeferredDeletes();
 }
 
 } // namespace

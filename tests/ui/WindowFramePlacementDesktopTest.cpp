@@ -1,0 +1,90 @@
+// A window given its place before the window manager has framed it, then moved or
+// resized by the program right after showing, before the frame is known: the newer
+// place and size hold once the window is framed; the frame does not put back the
+// older ones. Until then the window reads back the rectangle it was given, so a
+// size set on a frame rectangle (a saved position restored) sizes the frame, and one
+// set on a content rectangle sizes the content.
+#include "ui/WindowFrame.h"
+
+#include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QScreen>
+#include <QSize>
+#include <QString>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <string>
+
+namespace vexil::test {
+namespace {
+
+class WindowFramePlacementDesktopTest : public TestEnvironment
+{
+};
+
+std::string Text(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+struct ProgramChange
+{
+    const char* name;
+    bool placedAsFrame;
+    bool resize;
+    bool move;
+};
+
+TEST_F(WindowFramePlacementDesktopTest, AMoveOrResizeRightAfterShowingHoldsOnceFramed)
+{
+    ASSERT_NO_FATAL_FAILURE(RequireDesktop());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect placed(area.topLeft() + QPoint(60, 50), QSize(360, 240));
+    const QPoint movedTo = area.topLeft() + QPoint(130, 95);
+    const QSize resizedTo(430, 310);
+    for (const ProgramChange& c :
+         {ProgramChange{"frame-resized", true, true, false}, ProgramChange{"frame-moved", true, false, true},
+          ProgramChange{"frame-moved-and-resized", true, true, true},
+          ProgramChange{"content-resized", false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setWindowTitle(QString::fromLatin1(c.name));
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLabel(QString::fromLatin1(c.name)));
+        PlaceWindow(&window, placed, c.placedAsFrame);
+        window.show();
+        ASSERT_TRUE(IsFramePending(&window)) << "framed already: the change would not come before the frame";
+        if (c.resize && c.move)
+            window.setGeometry(QRect(movedTo, resizedTo));
+        else if (c.resize)
+            window.resize(resizedTo);
+        else
+            window.move(movedTo);
+
+        ASSERT_TRUE(WaitUntilFramed({&window}));
+        EXPECT_WAIT(AgreesWithServer(&window));
+        const QRect frame = FrameRect(&window);
+        SaveScreenPicture(Environment().ArtefactFile(std::string("frame-after-show-") + c.name + ".png"));
+        EXPECT_EQ(WaitForFrame(&window), frame) << "the window manager's frame and ours differ";
+        const QMargins margins = KnownFrameMargins(&window).value_or(QMargins());
+        QSize size = c.resize ? resizedTo : placed.size();
+        if (!c.placedAsFrame)
+            size = size.grownBy(margins);
+        const QRect expected(c.move ? movedTo : placed.topLeft(), size);
+        EXPECT_EQ(frame, expected) << Text(frame) << " framed, " << Text(expected) << " expected";
+    }
+}
+
+} // namespace
+} // namespace vexil::test
