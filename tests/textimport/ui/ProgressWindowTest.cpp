@@ -3,6 +3,7 @@
 #include "foundation/BUPrefs.h"
 #include "quotes/QFileReadHandle.h"
 #include "tests/textimport/ui/ImportWindowFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "textimport/UTIJobStates.h"
 #include "textimport/ui/CUTICreateTickerDialog.h"
 #include "textimport/ui/CUTIResultsWindow.h"
@@ -144,6 +145,9 @@ TEST_F(ProgressWindowTest, ImportingThenTheSameWindowBecomesTheResults)
     Tick();
     EXPECT_EQ(window->GetWindowRef()->height(), 81);
     WindowRef platform = window->GetWindowRef();
+    // A user can size the window only once the window manager has framed it.
+    if (vexil::test::IsDesktopRun())
+        vexil::test::WaitForFrame(platform);
     platform->setGeometry(100, 40, 700, 81);
 
     mGateOpen = true;
