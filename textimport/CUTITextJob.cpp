@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -107,18 +108,7 @@ bool CUTITextJob::Run()
     {
         // A ticker created for lines that never came (the job ended first) keeps
         // its file, empty, as its create made it.
-        try
-        {
-            mQueue.GetWriter().WriteHeldFiles();
-        }
-        catch (const BException&)
-        {
-            // A file that could not be written leaves its ticker out of the database,
-            // and so out of the report's added tickers.
-            for (const CTickerID& ticker : mHeld.items)
-                if (!CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(ticker))
-                    ForgetAddedTicker(ticker);
-        }
+        WriteHeldFiles(mHeld.items);
         mHeld.clear();
     }
     if (mReader)
@@ -589,17 +579,9 @@ void CUTITextJob::FlushTickerLines(const CTickerID* newTicker, const CQuoteLineR
         if (held >= 0)
         {
             // Its lines are lost, but the ticker was created: its file is written
-            // empty, and the report lists it as added only when that worked.
+            // empty.
             mHeld.items.erase(mHeld.items.begin() + held);
-            try
-            {
-                mQueue.GetWriter().WriteHeldFiles();
-            }
-            catch (const BException&)
-            {
-            }
-            if (!CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(flushed))
-                ForgetAddedTicker(flushed);
+            WriteHeldFiles({&flushed, 1});
         }
         throw LineError{vexil::kUTIErrMergeFailed, GetErrorMessage(e)};
     }
@@ -674,6 +656,22 @@ void CUTITextJob::HandleLineError(const LineError& error)
         HandleLineError(LineError{e.GetCode(), BCFString("")});
     }
     mQueue.SetState(vexil::kUTIStateImporting);
+}
+
+void CUTITextJob::WriteHeldFiles(std::span<const CTickerID> tickers)
+{
+    try
+    {
+        mQueue.GetWriter().WriteHeldFiles();
+    }
+    catch (const BException&)
+    {
+    }
+    // A file that could not be written, now or when the writer idled, leaves its
+    // ticker out of the database, and so out of the report's added tickers.
+    for (const CTickerID& ticker : tickers)
+        if (!CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(ticker))
+            ForgetAddedTicker(ticker);
 }
 
 void CUTITextJob::ForgetAddedTicker(const CTickerID& ticker)

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -89,6 +90,9 @@ private:
     // Counts or records the error; throws 567 when the job must end.
     void HandleLineError(const LineError& error);
     void HandleJobError(int32_t code, const BCFString& message);
+    // Has the writer write the files it still holds back, empty; of tickers, those
+    // whose file did not come to be leave the report's list of tickers added.
+    void WriteHeldFiles(std::span<const CTickerID> tickers);
     // The ticker leaves the report's list of tickers added.
     void ForgetAddedTicker(const CTickerID& ticker);
     void Halt(int32_t state, const BCFString& message, const CTickerID& ticker, bool guessType);
