@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
+#include <QString>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -179,6 +180,57 @@ const char* const kNormalMarginsProperty = "vexil.normalFrameMargins";
 const char* const kHiddenFrameProperty = "vexil.hiddenFrame";
 const char* const kHiddenContentProperty = "vexil.hiddenContent";
 
+// The native window (by its id) the window system has shown framed.
+const char* const kFramedIdProperty = "vexil.framedWindowId";
+
+// On X the window manager frames a window as it maps it, a while after the program
+// shows it. Until then Qt measures the window against itself, so a size asked of the
+// X server and not answered yet reads as a frame (even one of a negative width), and
+// right after the window manager has taken the window the same difference is added
+// to its frame. Once the window has shown, Qt reads the frame the window manager
+// reports. Offscreen there is no window manager: the frame is what it is as soon as
+// the window exists.
+bool FramedAsynchronously() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+void NoteFramed(QWindow* native)
+{
+    native->setProperty(kFramedIdProperty, QVariant::fromValue(static_cast<qulonglong>(native->winId())));
+}
+
+bool HasBeenFramed(const QWindow* native)
+{
+    const QVariant framed = native->property(kFramedIdProperty);
+    return framed.isValid() && framed.toULongLong() == static_cast<qulonglong>(native->winId());
+}
+
+// Notes the first time the native window shows, whether or not anyone asks for its
+// frame then.
+class FramingWatch : public QObject
+{
+public:
+    static void Ensure(QWindow* native)
+    {
+        for (QObject* child : native->children())
+            if (dynamic_cast<FramingWatch*>(child) != nullptr)
+                return;
+        new FramingWatch(native);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == mNative && event->type() == QEvent::Expose && mNative->isExposed() &&
+            mNative->handle() != nullptr)
+            NoteFramed(mNative);
+        return false;
+    }
+
+private:
+    explicit FramingWatch(QWindow* native) : QObject(native), mNative(native) { native->installEventFilter(this); }
+
+    QWindow* mNative;
+};
+
 // Whether the window system may draw a frame around the window.
 bool MayBeFramed(const QWidget* window)
 {
@@ -210,9 +262,17 @@ std::optional<QMargins> KnownFrameMargins(const QWidget* window)
 {
     if (!window->isWindow())
         return QMargins();
-    const QWindow* native = window->windowHandle();
+    QWindow* native = window->windowHandle();
     if (native == nullptr || native->handle() == nullptr)
         return std::nullopt;
+    if (FramedAsynchronously() && MayBeFramed(window)) {
+        if (native->isExposed())
+            NoteFramed(native);
+        if (!HasBeenFramed(native)) {
+            FramingWatch::Ensure(native);
+            return std::nullopt;
+        }
+    }
     const QMargins margins = native->frameMargins();
     if (!margins.isNull()) {
         // A window manager may draw a maximised window's frame thinner: the normal

@@ -3,7 +3,9 @@
 // place and size hold once the window is framed; the frame does not put back the
 // older ones. Until then the window reads back the rectangle it was given, so a
 // size set on a frame rectangle (a saved position restored) sizes the frame, and one
-// set on a content rectangle sizes the content.
+// set on a content rectangle sizes the content. A window whose layout widens it as it
+// shows asks the X server for a size the window manager answers only later: until
+// then that size must not be read as a frame.
 #include "ui/WindowFrame.h"
 
 #include "tests/foundation/TestEnvironment.h"
@@ -23,6 +25,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 
 namespace vexil::test {
@@ -44,6 +47,9 @@ struct ProgramChange
     bool placedAsFrame;
     bool resize;
     bool move;
+    // The width the window's layout asks of its content, wider than it is placed and
+    // resized (0: none).
+    int layoutWidth;
 };
 
 TEST_F(WindowFramePlacementDesktopTest, AMoveOrResizeRightAfterShowingHoldsOnceFramed)
@@ -53,15 +59,24 @@ TEST_F(WindowFramePlacementDesktopTest, AMoveOrResizeRightAfterShowingHoldsOnceF
     const QRect placed(area.topLeft() + QPoint(60, 50), QSize(360, 240));
     const QPoint movedTo = area.topLeft() + QPoint(130, 95);
     const QSize resizedTo(430, 310);
+    constexpr int kWide = 520;
     for (const ProgramChange& c :
-         {ProgramChange{"frame-resized", true, true, false}, ProgramChange{"frame-moved", true, false, true},
-          ProgramChange{"frame-moved-and-resized", true, true, true},
-          ProgramChange{"content-resized", false, true, false}}) {
+         {ProgramChange{"frame-resized", true, true, false, 0}, ProgramChange{"frame-moved", true, false, true, 0},
+          ProgramChange{"frame-moved-and-resized", true, true, true, 0},
+          ProgramChange{"content-resized", false, true, false, 0},
+          ProgramChange{"widened-frame", true, false, false, kWide},
+          ProgramChange{"widened-frame-resized", true, true, false, kWide},
+          ProgramChange{"widened-frame-moved", true, false, true, kWide},
+          ProgramChange{"widened-frame-moved-and-resized", true, true, true, kWide},
+          ProgramChange{"widened-content-resized", false, true, false, kWide},
+          ProgramChange{"widened-content-moved", false, false, true, kWide}}) {
         SCOPED_TRACE(c.name);
         QWidget window;
         window.setWindowTitle(QString::fromLatin1(c.name));
         auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(new QLabel(QString::fromLatin1(c.name)));
+        auto* label = new QLabel(QString::fromLatin1(c.name));
+        label->setMinimumWidth(c.layoutWidth);
+        layout->addWidget(label);
         PlaceWindow(&window, placed, c.placedAsFrame);
         window.show();
         ASSERT_TRUE(IsFramePending(&window)) << "framed already: the change would not come before the frame";
@@ -69,7 +84,7 @@ TEST_F(WindowFramePlacementDesktopTest, AMoveOrResizeRightAfterShowingHoldsOnceF
             window.setGeometry(QRect(movedTo, resizedTo));
         else if (c.resize)
             window.resize(resizedTo);
-        else
+        else if (c.move)
             window.move(movedTo);
 
         ASSERT_TRUE(WaitUntilFramed({&window}));
@@ -81,6 +96,8 @@ TEST_F(WindowFramePlacementDesktopTest, AMoveOrResizeRightAfterShowingHoldsOnceF
         QSize size = c.resize ? resizedTo : placed.size();
         if (!c.placedAsFrame)
             size = size.grownBy(margins);
+        // The layout keeps the content at least as wide as it asks.
+        size.setWidth(std::max(size.width(), window.minimumWidth() + margins.left() + margins.right()));
         const QRect expected(c.move ? movedTo : placed.topLeft(), size);
         EXPECT_EQ(frame, expected) << Text(frame) << " framed, " << Text(expected) << " expected";
     }
