@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QRect>
 #include <QScreen>
 #include <QString>
 #include <QTest>
@@ -31,11 +32,15 @@ inline bool WaitUntilFramed(std::initializer_list<const QWidget*> windows, int t
 }
 
 // The whole screen with the window manager's frames, for a picture of where windows
-// lie; nothing when no file is given (pictures are not kept).
-inline void SaveScreenPicture(const std::filesystem::path& file)
+// lie, or only the part of it given (a window's frame and a little around it, which
+// is quicker to save); nothing when no file is given (pictures are not kept).
+inline void SaveScreenPicture(const std::filesystem::path& file, const QRect& part = QRect())
 {
-    if (!file.empty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(file.string()), "PNG");
+    if (file.empty())
+        return;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect r = part.isNull() ? screen->geometry() : part.intersected(screen->geometry());
+    screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(QString::fromStdString(file.string()), "PNG");
 }
 
 } // namespace vexil::test

@@ -90,7 +90,8 @@ TEST_F(WindowFramePlacementDesktopTest, AMoveOrResizeRightAfterShowingHoldsOnceF
         ASSERT_TRUE(WaitUntilFramed({&window}));
         EXPECT_WAIT(AgreesWithServer(&window));
         const QRect frame = FrameRect(&window);
-        SaveScreenPicture(Environment().ArtefactFile(std::string("frame-after-show-") + c.name + ".png"));
+        SaveScreenPicture(Environment().ArtefactFile(std::string("frame-after-show-") + c.name + ".png"),
+                          frame.adjusted(-10, -10, 10, 10));
         EXPECT_EQ(WaitForFrame(&window), frame) << "the window manager's frame and ours differ";
         const QMargins margins = KnownFrameMargins(&window).value_or(QMargins());
         QSize size = c.resize ? resizedTo : placed.size();
