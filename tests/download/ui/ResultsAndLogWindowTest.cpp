@@ -3,6 +3,7 @@
 #include "download/ui/CDialDataResultsWindow.h"
 #include "download/ui/CDialDataWindow.h"
 #include "tests/download/ui/DialDataWindowFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,10 @@ protected:
     QWidget* ShowResults(const std::u16string& report)
     {
         auto* window = new CDialDataWindow();
+        // A session ends long after its window has shown framed: the window manager
+        // has answered its first place and size before the results resize it.
+        if (IsDesktopRun())
+            WaitForFrame(window->GetWindowRef());
         window->StampTime();
         mClock.AdvanceSeconds(1);
         CDialData::GetDialData().SetLastReport(BCFString(report), int64_t(GetMicroseconds()));
