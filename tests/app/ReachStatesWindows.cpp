@@ -189,11 +189,12 @@ bool DrawATrendLine(BWindowController& controller)
     QWidget* body = view->GetPaneViews().items[0].bodyClick->GetView();
     const QPoint start(body->width() / 3, body->height() / 2);
     const QPoint end(body->width() * 2 / 3, body->height() / 3);
-    // The tool follows the mouse in a loop of its own: the drag arrives while it runs.
+    // The tool follows the mouse in a loop of its own: the drag arrives while it runs,
+    // and the press returns once the release has ended the loop.
     ScriptWhilePressed(body, {[=] { SendChartMouse(body, QEvent::MouseMove, (start + end) / 2, Qt::LeftButton); },
                               [=] { SendChartMouse(body, QEvent::MouseMove, end, Qt::LeftButton); },
                               [=] { SendChartMouse(body, QEvent::MouseButtonRelease, end, Qt::NoButton); }});
-    PressAndRunScript(body, start);
+    SendChartMouse(body, QEvent::MouseButtonPress, start, Qt::LeftButton);
     // On a loaded machine the steps may still be running.
     return QTest::qWaitFor([view] { return view->GetSelectionKind() == kChartSelectLineStudy; }, 5000);
 }

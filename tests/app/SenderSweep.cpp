@@ -456,17 +456,17 @@ bool SenderSweep::Apply(QWidget& window, const Sender& sender)
         popup->showPopup();
         QAbstractItemView* view = popup->view();
         const QModelIndex at = popup->model()->index(item, popup->modelColumn(), popup->rootModelIndex());
-        // A click right after the list opens is taken for the end of the press that
-        // opened it: the user's click comes a moment later.
         const QPointer<QAbstractItemView> list = view;
-        QTest::qWait(QApplication::doubleClickInterval());
-        // A window that rebuilt the pane meanwhile took the pop-up away.
+        // A window that rebuilt the pane as the list opened took the pop-up away.
         if (popup == nullptr || list == nullptr)
         {
             mPopUps->ResumeWatchdog();
             return false;
         }
         view->scrollTo(at);
+        // The user's whole click, press and release, on the item: the list takes a
+        // release without its press, right after it opens, for the end of the press
+        // that opened it, but not a click.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
         QCoreApplication::processEvents();
         mPopUps->ResumeWatchdog();

@@ -74,6 +74,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <span>
@@ -383,10 +384,99 @@ protected:
                 EXPECT_TRUE(working.count(code) == 0)
                     << name << ": " << CodeName(code) << " is listed but works in the window";
             }
+            ShownByState shownByState;
             for (const CommandReason& excuse : excuses)
-                ExpectExcuseWorks(sweep, name, states, open, excuse);
+                ExpectExcuseWorks(sweep, name, states, open, excuse, shownByState);
         }
         mPopUps = std::make_unique<PopUpRecorder>();
+    }
+
+    // What a user finds in the windows a state shows, as the excuses look for their
+    // senders: each shown window's senders and the columns and selected rows of its
+    // lists, each window listed on the state made afresh (listing one window's
+    // contextual menus selects what they are for, which another window follows).
+    struct ShownWindow
+    {
+        OSType kind;
+        struct List
+        {
+            // The view's index among the window's widgets.
+            int widget;
+            std::set<int> selectedRows;
+            std::vector<std::string> columns;
+        };
+        std::vector<List> lists;
+        std::vector<Sender> senders;
+    };
+
+    // The windows the state shows, listed once for all the excuses of that state:
+    // each use of a sender is still made on the state made afresh.
+    using ShownByState = std::map<std::string, std::vector<ShownWindow>>;
+
+    static std::vector<ShownWindow> ListShownWindows(SenderSweep& sweep, const std::function<BWindowController*()>& open,
+                                                     const ReachState& state)
+    {
+        std::vector<ShownWindow> shown;
+        std::vector<OSType> shownKinds;
+        if (OpenIn(open, state) != nullptr)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (BWindowController* controller = BWindowController::FindWindowController(top);
+                    controller != nullptr && controller->GetWindowRef() == top && top->isVisible())
+                    shownKinds.push_back(controller->GetKind());
+        for (const OSType kindOfWindow : shownKinds)
+        {
+            if (OpenIn(open, state) == nullptr)
+                break;
+            BWindowController* controller = BWindowController::FindWindowControllerOfKind(kindOfWindow);
+            if (controller == nullptr || controller->GetWindowRef() == nullptr)
+                continue;
+            QWidget* window = controller->GetWindowRef();
+            ShownWindow listed{kindOfWindow, {}, {}};
+            const QList<QWidget*> asOpened = window->findChildren<QWidget*>();
+            // Read before the listing, whose clicks may change the selection.
+            for (int index = 0; index < asOpened.size(); ++index)
+            {
+                auto* view = qobject_cast<QAbstractItemView*>(asOpened[index]);
+                if (view == nullptr || !view->isVisibleTo(window) || view->model() == nullptr ||
+                    view->selectionModel() == nullptr)
+                    continue;
+                ShownWindow::List list{index, {}, {}};
+                for (const QModelIndex& selected : view->selectionModel()->selectedIndexes())
+                    list.selectedRows.insert(selected.row());
+                for (int column = 0; column < view->model()->columnCount(); ++column)
+                    list.columns.push_back(view->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+                listed.lists.push_back(std::move(list));
+            }
+            listed.senders = sweep.ListSenders(*window);
+            // The buttons the sweep leaves alone as choosing a value (a radio
+            // group's), clicked as a user chooses.
+            // A chosen segment pressed again may pop up a menu (the line-study
+            // tool's): its items.
+            const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+            for (int index = 0; index < widgets.size(); ++index)
+            {
+                auto* button = qobject_cast<QAbstractButton*>(widgets[index]);
+                if (button == nullptr || !button->isCheckable() || !button->isVisibleTo(window) ||
+                    !button->isEnabled())
+                    continue;
+                const std::string className = widgets[index]->metaObject()->className();
+                const std::string text = "\"" + button->text().toStdString() + "\"";
+                if (!button->isChecked() && !button->text().isEmpty())
+                    listed.senders.push_back({Sender::How::kClick, -1, -1, index, className, text, {}, 0});
+                if (!button->isChecked())
+                    continue;
+                const int before = sweep.PopUps().popUps;
+                ClickAsTheUserDoes(button);
+                if (sweep.PopUps().popUps != before)
+                    for (const PopUpItem& item : sweep.PopUps().lastItems)
+                        if (item.enabled)
+                            listed.senders.push_back(
+                                {Sender::How::kPressMenu, -1, -1, index, className, text, item.path, item.command});
+                DismissDialogs();
+            }
+            shown.push_back(std::move(listed));
+        }
+        return shown;
     }
 
     // The excuse's sender works where it names: on the window opened afresh and put
@@ -399,7 +489,8 @@ protected:
     // press on that column's cell of a list's selected row pops up, which the sweep
     // does not list: its item of the code is chosen there.
     static void ExpectExcuseWorks(SenderSweep& sweep, const char* name, const std::vector<ReachState>& states,
-                                  const std::function<BWindowController*()>& open, const CommandReason& excuse)
+                                  const std::function<BWindowController*()>& open, const CommandReason& excuse,
+                                  ShownByState& shownByState)
     {
         const std::string what = std::string(name) + ": " + CodeName(excuse.code);
         if (excuse.sender == nullptr)
@@ -429,77 +520,27 @@ protected:
         std::vector<CellPopUp> cells;
         // Those that say they send the code and do not match, for the reader.
         std::string others;
-        std::vector<OSType> shownKinds;
-        if (OpenIn(open, *state) != nullptr)
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (BWindowController* controller = BWindowController::FindWindowController(top);
-                    controller != nullptr && controller->GetWindowRef() == top && top->isVisible())
-                    shownKinds.push_back(controller->GetKind());
-        // Each shown window listed on the state made afresh: listing one window's
-        // contextual menus selects what they are for, which another window follows.
-        for (const OSType kindOfWindow : shownKinds)
+        auto shown = shownByState.find(stateName);
+        if (shown == shownByState.end())
+            shown = shownByState.emplace(stateName, ListShownWindows(sweep, open, *state)).first;
+        for (const ShownWindow& window : shown->second)
         {
-            if (OpenIn(open, *state) == nullptr)
-                break;
-            BWindowController* controller = BWindowController::FindWindowControllerOfKind(kindOfWindow);
-            if (controller == nullptr || controller->GetWindowRef() == nullptr)
-                continue;
-            QWidget* window = controller->GetWindowRef();
-            const QList<QWidget*> asOpened = window->findChildren<QWidget*>();
-            // Read before the listing, whose clicks may change the selection.
-            for (int index = 0; index < asOpened.size(); ++index)
-            {
-                auto* view = qobject_cast<QAbstractItemView*>(asOpened[index]);
-                if (view == nullptr || !view->isVisibleTo(window) || view->model() == nullptr ||
-                    view->selectionModel() == nullptr)
-                    continue;
-                std::set<int> rows;
-                for (const QModelIndex& selected : view->selectionModel()->selectedIndexes())
-                    rows.insert(selected.row());
-                for (int column = 0; column < view->model()->columnCount(); ++column)
+            for (const ShownWindow::List& list : window.lists)
+                for (int column = 0; column < int(list.columns.size()); ++column)
                 {
-                    const std::string description =
-                        "\"" + view->model()->headerData(column, Qt::Horizontal).toString().toStdString() +
-                        "\" cell's pop-up";
+                    const std::string description = "\"" + list.columns[size_t(column)] + "\" cell's pop-up";
                     if (description.find(named) != std::string::npos)
-                        for (const int row : rows)
-                            cells.push_back({kindOfWindow, index, row, column, description});
+                        for (const int row : list.selectedRows)
+                            cells.push_back({window.kind, list.widget, row, column, description});
                     else if (named.find("cell's pop-up") != std::string_view::npos)
-                        others += "\n  " + description + " (" + std::to_string(rows.size()) + " rows selected)";
+                        others += "\n  " + description + " (" + std::to_string(list.selectedRows.size()) +
+                                  " rows selected)";
                 }
-            }
-            std::vector<Sender> senders = sweep.ListSenders(*window);
-            // The buttons the sweep leaves alone as choosing a value (a radio
-            // group's), clicked as a user chooses.
-            // A chosen segment pressed again may pop up a menu (the line-study
-            // tool's): its items.
-            const QList<QWidget*> widgets = window->findChildren<QWidget*>();
-            for (int index = 0; index < widgets.size(); ++index)
-            {
-                auto* button = qobject_cast<QAbstractButton*>(widgets[index]);
-                if (button == nullptr || !button->isCheckable() || !button->isVisibleTo(window) ||
-                    !button->isEnabled())
-                    continue;
-                const std::string className = widgets[index]->metaObject()->className();
-                const std::string text = "\"" + button->text().toStdString() + "\"";
-                if (!button->isChecked() && !button->text().isEmpty())
-                    senders.push_back({Sender::How::kClick, -1, -1, index, className, text, {}, 0});
-                if (!button->isChecked())
-                    continue;
-                const int before = sweep.PopUps().popUps;
-                ClickAsTheUserDoes(button);
-                if (sweep.PopUps().popUps != before)
-                    for (const PopUpItem& item : sweep.PopUps().lastItems)
-                        if (item.enabled)
-                            senders.push_back(
-                                {Sender::How::kPressMenu, -1, -1, index, className, text, item.path, item.command});
-                DismissDialogs();
-            }
-            for (const Sender& sender : senders)
+            for (const Sender& sender : window.senders)
                 if (holder ? sender.command != 0 : sender.command == 0 || sender.command == excuse.code)
                 {
                     if (sender.Describe().find(excuse.sender) != std::string::npos)
-                        matching.emplace_back(kindOfWindow, sender);
+                        matching.emplace_back(window.kind, sender);
                     else if (sender.command == excuse.code)
                         others += "\n  " + sender.Describe();
                 }
