@@ -4,6 +4,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRect>
 
 #include <algorithm>
 #include <cmath>
@@ -11,29 +12,79 @@
 
 namespace {
 
-// One box-blur pass of the given radius along rows (or columns) of a premultiplied image.
-void BoxBlur(QImage& image, int radius, bool rows)
+// The smallest rectangle holding every pixel of the image that is not clear.
+QRect Occupied(const QImage& image)
 {
-    const int outer = rows ? image.height() : image.width();
-    const int inner = rows ? image.width() : image.height();
-    std::vector<QRgb> line(static_cast<size_t>(inner));
-    for (int o = 0; o < outer; ++o) {
-        auto at = [&](int i) -> QRgb& {
-            return reinterpret_cast<QRgb*>(image.scanLine(rows ? o : i))[rows ? i : o];
-        };
-        for (int i = 0; i < inner; ++i)
-            line[size_t(i)] = at(i);
-        const int span = 2 * radius + 1;
-        for (int i = 0; i < inner; ++i) {
-            int a = 0, r = 0, g = 0, b = 0;
-            for (int k = std::max(0, i - radius); k <= std::min(inner - 1, i + radius); ++k) {
-                const QRgb p = line[size_t(k)];
-                a += qAlpha(p);
-                r += qRed(p);
-                g += qGreen(p);
-                b += qBlue(p);
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && row[first] == 0)
+            ++first;
+        if (first == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (row[last] == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// One box-blur pass of the given radius along rows (or columns) of a premultiplied image,
+// within area: each pixel becomes the sum of the pixels within radius of it divided by
+// the box's span. Every pixel outside area must be clear and stays so, as must every
+// pixel of the image within radius of area along the pass. The sums run along the line,
+// one pixel in and one out per step, so a pass costs the same at every radius; the
+// channels are unpacked by hand, as this loop runs for every pixel of a selected plot.
+void BoxBlur(QImage& image, int radius, bool rows, const QRect& area)
+{
+    const qsizetype pixelsPerLine = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    QRgb* const origin = reinterpret_cast<QRgb*>(image.bits()) + area.top() * pixelsPerLine + area.left();
+    // Along a row the next pixel is the next in memory; down a column it is a line further.
+    const qsizetype along = rows ? 1 : pixelsPerLine;
+    const qsizetype across = rows ? pixelsPerLine : 1;
+    const int lines = rows ? area.height() : area.width();
+    const int length = rows ? area.width() : area.height();
+    const int span = 2 * radius + 1;
+    std::vector<QRgb> copy(static_cast<size_t>(length));
+    QRgb* const line = copy.data();
+    for (int o = 0; o < lines; ++o) {
+        QRgb* const start = origin + o * across;
+        QRgb any = 0;
+        for (int i = 0; i < length; ++i) {
+            line[i] = start[i * along];
+            any |= line[i];
+        }
+        if (any == 0)
+            continue;
+        int a = 0, r = 0, g = 0, b = 0;
+        for (int k = 0; k <= std::min(length - 1, radius); ++k) {
+            const QRgb p = line[k];
+            a += int(p >> 24);
+            r += int((p >> 16) & 0xff);
+            g += int((p >> 8) & 0xff);
+            b += int(p & 0xff);
+        }
+        for (int i = 0; i < length; ++i) {
+            start[i * along] = (QRgb(a / span) << 24) | (QRgb(r / span) << 16) | (QRgb(g / span) << 8) | QRgb(b / span);
+            if (i + 1 + radius < length) {
+                const QRgb p = line[i + 1 + radius];
+                a += int(p >> 24);
+                r += int((p >> 16) & 0xff);
+                g += int((p >> 8) & 0xff);
+                b += int(p & 0xff);
             }
-            at(i) = qRgba(r / span, g / span, b / span, a / span);
+            if (i - radius >= 0) {
+                const QRgb p = line[i - radius];
+                a -= int(p >> 24);
+                r -= int((p >> 16) & 0xff);
+                g -= int((p >> 8) & 0xff);
+                b -= int(p & 0xff);
+            }
         }
     }
 }
@@ -98,9 +149,12 @@ void StCGShadow::End()
         tint.fillRect(shadow.rect(), mColor);
     }
     const int radius = int(std::lround(mBlur / 2));
-    if (radius > 0) {
-        BoxBlur(shadow, radius, true);
-        BoxBlur(shadow, radius, false);
+    // Only what was drawn casts a shadow: the blur reaches radius pixels past it.
+    const QRect drawn = radius > 0 ? Occupied(shadow) : QRect();
+    if (!drawn.isEmpty()) {
+        const QRect reach = drawn.adjusted(-radius, -radius, radius, radius) & shadow.rect();
+        BoxBlur(shadow, radius, true, QRect(reach.left(), drawn.top(), reach.width(), drawn.height()));
+        BoxBlur(shadow, radius, false, reach);
     }
     mTarget->save();
     // The layer is in device pixels and was drawn clipped and at the target's opacity;
