@@ -7,6 +7,7 @@
 // what a user's click or key would give it, not an event the test made up.
 
 #include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -245,8 +246,26 @@ inline void WmMoveResize(QWidget* window, const QRect& frame)
         {QStringLiteral("-i"), QStringLiteral("-r"), desktop_detail::WindowId(window), QStringLiteral("-e"),
          QStringLiteral("1,%1,%2,%3,%4").arg(frame.x()).arg(frame.y()).arg(client.width()).arg(client.height())});
     EXPECT_TRUE(run.ok) << "wmctrl -e: " << run.output.toStdString();
-    // A frame the window refused (its minimum size, say) ends the wait as the timeout.
-    static_cast<void>(QTest::qWaitFor([&] { return desktop_detail::CurrentFrame(window) == frame; }, 5000));
+    // Done when the frame is the one asked for; or, for a frame the window refused or
+    // changed by its own rules (its smallest size, its columns, another window's edge),
+    // once the window manager has moved the frame and the window has taken where it
+    // lies: the application reads back the content rectangle the X server has, with no
+    // frame of its own still waiting.
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            const std::optional<QMargins> margins = desktop_detail::FrameExtents(window);
+            const std::optional<QRect> client = desktop_detail::ViewableClientRect(window);
+            if (!margins || !client)
+                return false;
+            const QRect now = client->marginsAdded(*margins);
+            if (now == frame)
+                return true;
+            if (now == before)
+                return false;
+            desktop_detail::SyncWithServer();
+            return *client == window->geometry() && !IsFramePending(window);
+        },
+        5000));
     desktop_detail::SyncWithServer();
 }
 

@@ -148,13 +148,24 @@ TEST_F(DrawingRenderTest, ShadowFallsOnceBehindTheLayer)
         StCGShadow blurred(context, 0, 0, 0, 1, 0, 0, 4, true);
         context.SetFillColor(kBlue);
         context.AddRect(Frame(60, 60, 10, 10), false);
+        context.AddRect(Frame(150, 0, 10, 10), false);   // in the image's corner
         context.FillPath();
     }
-    // A blur of 4 softens the shadow over 2 pixels beyond the layer's edge.
-    const QColor soft = image.pixelColor(59, 65);
-    EXPECT_LT(soft.red(), 255);
-    EXPECT_GT(soft.red(), 0);
+    // A blur of 4 softens the shadow over 2 pixels beyond the layer's edge: each pixel
+    // is the mean of a box of 5 x 5, the pixels past the image's edge counting as clear.
+    // Black over white leaves 255 - alpha in red (give or take the compositing's rounding).
+    const struct { int x, y, alpha; } soft[] = {
+        {59, 65, 2 * 255 / 5},                // beside an edge: 2 of 5 columns
+        {58, 58, 255 / 5 / 5},                // past a corner: 1 of 5 columns, 1 of 5 rows
+        {149, 5, 2 * 255 / 5},                // beside the corner square
+        {155, 11, 255 / 5},                   // below it: 1 of 5 rows
+        {159, 11, 3 * 255 / 5 / 5},           // at the image's edge: 3 of 5 columns, 1 of 5 rows
+    };
+    for (const auto& p : soft)
+        EXPECT_NEAR(image.pixelColor(p.x, p.y).red(), 255 - p.alpha, 1) << p.x << "," << p.y;
     EXPECT_EQ(image.pixelColor(57, 65), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(147, 5), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(155, 12), QColor(Qt::white));
     struct Probe { int x, y; QColor colour; };
     const Probe probes[] = {
         {12, 12, direct.pixelColor(12, 12)},   // the layer, composed once
