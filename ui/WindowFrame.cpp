@@ -409,6 +409,23 @@ void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame)
     pending->SetContent();
 }
 
+void PlaceContent(QWidget* window, const QRect& content)
+{
+    if (KnownFrameMargins(window).has_value()) {
+        PlaceWindow(window, content, false);
+        return;
+    }
+    PendingFrame* pending = PendingFrame::Find(window);
+    if (pending == nullptr)
+        pending = new PendingFrame(window);
+    pending->topLeft = content.topLeft();
+    pending->size = content.size();
+    pending->sizeIsFrame = false;
+    const QRect area = AvailableAreaHolding(window, content);
+    pending->keepWithin = area.contains(content) ? area : QRect();
+    pending->SetContent();
+}
+
 void SetMaximised(QWidget* window, bool maximised)
 {
     if (PendingFrame* pending = PendingFrame::Find(window)) {

@@ -41,6 +41,11 @@ QMargins FrameStillToCome(const QWidget* window);
 // moves the frame. A rectangle wholly within its screen's available area stays within
 // it once the real frame is known.
 void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame);
+// Sets the window's content rectangle, keeping its size as the content's also while a
+// frame rectangle waits (where PlaceWindow takes a new size for the waiting frame's):
+// before the window is framed the rectangle's top-left corner is the frame's, and the
+// frame still to come goes around the content.
+void PlaceContent(QWidget* window, const QRect& content);
 // The frame's margins while the window is neither maximised nor full screen (the
 // last seen so), for the frame un-maximising returns to.
 QMargins NormalFrameMargins(const QWidget* window);

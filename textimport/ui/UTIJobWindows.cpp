@@ -7,8 +7,12 @@
 #include "textimport/ui/CUTIProgressWindow.h"
 #include "textimport/ui/CUTIResultsWindow.h"
 #include "ui/BWindow.h"
+#include "ui/WindowFrame.h"
 
 #include <QGuiApplication>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <algorithm>
@@ -96,14 +100,17 @@ void TransitionUTIWindow(BWindowController& controller, const Rect& content)
                          int16_t(content.right + (outer.right - inner.right))};
     const Rect kept = KeptOnScreen(controller, structure);
     BWindow window(controller.GetWindowRef());
-    if (!controller.GetWindowRef()->isVisible())
+    if (!controller.GetWindowRef()->isVisible() || !KnownFrameMargins(controller.GetWindowRef()).has_value())
     {
-        // Nothing to watch yet: the window opens at its place and size.
+        // Nothing to watch yet: the window opens at its place and size. Before the
+        // window manager has framed it, the window reads back any frame rectangle
+        // waiting as its content: the new content keeps its own size, the frame to
+        // come around it.
         const int16_t dv = int16_t(kept.top - structure.top);
         const int16_t dh = int16_t(kept.left - structure.left);
-        controller.SetWindowBounds(Rect{int16_t(content.top + dv), int16_t(content.left + dh),
-                                        int16_t(content.bottom + dv), int16_t(content.right + dh)},
-                                   kWindowContentRgn);
+        PlaceContent(controller.GetWindowRef(),
+                     QRect(QPoint(content.left + dh, content.top + dv),
+                           QSize(content.right - content.left, content.bottom - content.top)));
         return;
     }
     // Offscreen nobody watches: the form changes at once, as the hand-over expects.

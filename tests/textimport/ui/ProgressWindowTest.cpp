@@ -4,6 +4,7 @@
 #include "quotes/QFileReadHandle.h"
 #include "tests/textimport/ui/ImportWindowFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "textimport/UTIJobStates.h"
 #include "textimport/ui/CUTICreateTickerDialog.h"
 #include "textimport/ui/CUTIResultsWindow.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -158,6 +160,28 @@ TEST_F(ProgressWindowTest, ImportingThenTheSameWindowBecomesTheResults)
     EXPECT_EQ(platform->geometry().width(), kUTIResultsWidth);
     EXPECT_EQ(platform->geometry().x(), 14);
     EXPECT_NE(results->GetReportText().ToUTF8().find("1 line was successfully imported."), std::string::npos);
+}
+
+// An import that ends before the window manager has framed its progress window: the
+// results take the window at their own content width, the frame still to come around it.
+TEST_F(ProgressWindowTest, ImportEndingBeforeTheFrameKeepsTheResultsWidth)
+{
+    CloseGate();
+    mJob = Enqueue("AAA,03/04/2024,1,2,0.5,1.5,100\n", Settings());
+    ASSERT_TRUE(WaitForState(kUTIStateImporting));
+    auto* window = new CUTIProgressWindow(mJob);
+    WindowRef platform = window->GetWindowRef();
+    mGateOpen = true;
+    ASSERT_TRUE(WaitFor([&] { return Queue().CompletedJobExists(mJob); }));
+    // The poll, with no window-system event handled since the window showed.
+    mLoop.Advance(0.1);
+    ASSERT_NE(CUTIResultsWindow::FindForJob(mJob), nullptr);
+    EXPECT_EQ(CUTIResultsWindow::FindForJob(mJob)->GetWindowRef(), platform);
+    if (vexil::test::IsDesktopRun())
+        vexil::test::WaitForFrame(platform);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(platform->width(), kUTIResultsWidth);
+    SaveWidgetPicture(platform, Environment().ArtefactFile("import-results-before-frame.png"));
 }
 
 TEST_F(ProgressWindowTest, JobWaitingPausedClosesTheWindowAtTheFirstPoll)
