@@ -216,7 +216,7 @@ inline bool BringToFront(QWidget* window)
         // The window manager hears of the activation from another connection: the
         // maps and unmaps this process asked for reach the server first, or a dialog
         // just closed hands the focus back to its parent after the activation.
-        QGuiApplication::sync();
+        desktop_detail::SyncWithServer();
         // A window shown but not yet mapped takes the focus once the window manager
         // maps it: the windows shown so far are on screen before this one is asked for.
         for (QWidget* shown : QApplication::topLevelWidgets())

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 
 namespace vexil::test {
 
