@@ -16,6 +16,45 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace {
+
+// The platform wants a private runtime folder and warns on every build where none is
+// named (a build machine often has no login session): lend it one for the run.
+class ScopedRuntimeFolder
+{
+public:
+    ScopedRuntimeFolder()
+    {
+        if (std::getenv("XDG_RUNTIME_DIR") != nullptr)
+            return;
+        const char* temporary = std::getenv("TMPDIR");
+        std::string pattern = std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
+                              "/vexil-help-pdf-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        mFolder = pattern;
+        ::setenv("XDG_RUNTIME_DIR", mFolder.c_str(), 1);
+    }
+    ~ScopedRuntimeFolder()
+    {
+        std::error_code ignored;
+        if (!mFolder.empty())
+            std::filesystem::remove_all(mFolder, ignored);
+    }
+    ScopedRuntimeFolder(const ScopedRuntimeFolder&) = delete;
+    ScopedRuntimeFolder& operator=(const ScopedRuntimeFolder&) = delete;
+
+private:
+    std::string mFolder;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,6 +65,7 @@ int main(int argc, char** argv)
     }
     // Text layout needs fonts, and fonts a platform: the offscreen one needs no display.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const ScopedRuntimeFolder runtime;
     QGuiApplication application(argc, argv);
     QFile in(QString::fromLocal8Bit(argv[1]));
     if (!in.open(QIODevice::ReadOnly))

@@ -108,7 +108,7 @@ TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsControlsWhole)
             EXPECT_TRUE(WaitUntilFramed({w})) << code << ": " << w->windowTitle().toStdString();
             // The window manager answers the frame's placing after its own: the frame
             // is read once the window is where the server has it.
-            QTest::qWaitFor([&] { return AgreesWithServer(w) && available.contains(w->frameGeometry()); });
+            (void)QTest::qWaitFor([&] { return AgreesWithServer(w) && available.contains(w->frameGeometry()); });
             // A picture to look at when the artefacts are kept.
             w->grab().save(QString::fromStdString(
                 Environment().ArtefactFile(std::string("window-fit-") + code + "-" + std::to_string(opened) + ".png").string()));
@@ -147,7 +147,7 @@ TEST_F(WindowFitTest, EveryBatchPanelShowsItsControlsWhole)
         QCoreApplication::processEvents();
         // The window takes the panel's size; on a desktop its controls are read once
         // the window manager has given it that size.
-        QTest::qWaitFor([&] { return AgreesWithServer(window) && FindFormFaults(window).empty(); });
+        (void)QTest::qWaitFor([&] { return AgreesWithServer(window) && FindFormFaults(window).empty(); });
         window->grab().save(
             QString::fromStdString(Environment().ArtefactFile("window-fit-batch-" + std::to_string(item) + ".png").string()));
         for (const std::string& fault : FindFormFaults(window))
@@ -185,7 +185,7 @@ TEST_F(WindowFitTest, ChartWindowWidensToTheScreen)
         ASSERT_TRUE(WaitUntilFramed({window}));
         const int width = window->width();
         window->resize(available.width() - 40, available.height() - 100);
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             return window->height() == available.height() - 100 &&
                    window->width() == (c.widens ? available.width() - 40 : width);
         });
@@ -211,7 +211,7 @@ TEST_F(WindowFitTest, ImportWindowShowsItsControlsWhole)
     QWidget* window = controller->GetWindowRef();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(WaitUntilFramed({window}));
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         return AgreesWithServer(window) &&
                QGuiApplication::primaryScreen()->availableGeometry().contains(window->frameGeometry());
     });

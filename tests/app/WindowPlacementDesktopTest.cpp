@@ -93,7 +93,7 @@ QRect MoveAndResize(QWidget* window, const QRect& target)
 void ExpectReopenedAt(QWidget* window, const QRect& closedAt, const std::string& what)
 {
     ASSERT_TRUE(WaitUntilFramed({window})) << what;
-    QTest::qWaitFor([&] { return Frame(window) == closedAt; }, 2000);
+    (void)QTest::qWaitFor([&] { return Frame(window) == closedAt; }, 2000);
     EXPECT_EQ(Frame(window), closedAt) << what;
 }
 
@@ -329,7 +329,7 @@ TEST_F(WindowPlacementDesktopTest, NewWindowsOpenWholeOnScreenClearOfOpenCorners
         ASSERT_TRUE(WaitUntilFramed({window}));
         const QSize smallest = window->minimumSize().grownBy(*KnownFrameMargins(window));
         const bool fits = smallest.width() <= area.width() && smallest.height() <= area.height();
-        QTest::qWaitFor([&] { return !fits || area.contains(Frame(window)); }, 2000);
+        (void)QTest::qWaitFor([&] { return !fits || area.contains(Frame(window)); }, 2000);
         if (fits)
             EXPECT_TRUE(area.contains(Frame(window)))
                 << Frame(window).x() << "," << Frame(window).y() << " " << Frame(window).width() << "x"
@@ -392,7 +392,7 @@ TEST_F(WindowPlacementDesktopTest, EveryCatalogueEntryOpensWholeOnScreen)
             const QSize smallest = window->minimumSize().grownBy(KnownFrameMargins(window).value_or(QMargins()));
             if (smallest.width() > area.width() || smallest.height() > area.height())
                 return;
-            QTest::qWaitFor([&] { return area.contains(Frame(window)); }, 2000);
+            (void)QTest::qWaitFor([&] { return area.contains(Frame(window)); }, 2000);
             EXPECT_TRUE(area.contains(Frame(window)))
                 << entry.name << " at " << Frame(window).x() << "," << Frame(window).y() << " "
                 << Frame(window).width() << "x" << Frame(window).height() << " (the window manager has " << frame.x()

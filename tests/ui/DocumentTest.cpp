@@ -406,7 +406,7 @@ TEST_F(DocumentTest, NewDocumentsOpenClearOfEveryOpenWindowsCorner)
         return ok;
     };
     // The window manager confirms the frames a little after they are set.
-    QTest::qWaitFor([&] { return placed(false); });
+    (void)QTest::qWaitFor([&] { return placed(false); });
     EXPECT_TRUE(placed(true));
     EXPECT_EQ(opened[0]->GetWindowRef()->frameGeometry().topLeft(), available.topLeft());
 }

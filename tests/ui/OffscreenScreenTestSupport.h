@@ -17,6 +17,8 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -41,6 +43,29 @@ inline std::string OffscreenScreenName(const testing::TestParamInfo<OffscreenScr
     return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
 }
 
+// The screen configuration files this process wrote, removed when it ends: the
+// platform reads one as an application object is made, here or in a child process
+// this one waits for, so none is needed after this process.
+struct OffscreenScreenFiles
+{
+    std::vector<std::filesystem::path> files;
+
+    ~OffscreenScreenFiles()
+    {
+        for (const std::filesystem::path& file : files)
+        {
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
+    }
+};
+
+inline OffscreenScreenFiles& WrittenOffscreenScreenFiles()
+{
+    static OffscreenScreenFiles written;
+    return written;
+}
+
 // Writes the offscreen platform's configuration of one screen of that size (one file
 // per process and size, as test processes run side by side) and answers the value
 // QT_QPA_PLATFORM takes to use it.
@@ -52,6 +77,7 @@ inline std::string OffscreenPlatformFor(const OffscreenScreen& screen)
     std::ofstream(file) << R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": )" << screen.width
                         << R"(, "height": )" << screen.height
                         << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    WrittenOffscreenScreenFiles().files.push_back(file);
     return "offscreen:configfile=" + file.string();
 }
 
