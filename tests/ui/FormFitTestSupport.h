@@ -34,9 +34,12 @@ inline bool IsFormControl(const QWidget* widget, const QWidget* window)
     return true;
 }
 
-// A panel with nothing to say of its own, which other controls may lie on.
+// A panel with nothing to say of its own, which other controls may lie on; a label
+// with neither text nor picture shows nothing either.
 inline bool IsFormBackdrop(const QWidget* widget)
 {
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text().isEmpty() && label->pixmap().isNull() && label->movie() == nullptr;
     if (widget->inherits("QAbstractScrollArea") || qobject_cast<const QLabel*>(widget) != nullptr)
         return false;
     return qobject_cast<const QFrame*>(widget) != nullptr || widget->metaObject()->className() == QLatin1String("QWidget") ||
