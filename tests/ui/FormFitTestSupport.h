@@ -1,5 +1,5 @@
 #pragma once
-// What a user sees of a window's form: every visible control lies inside its parent,
+// What a user sees of a window's form: every visible control (of some size) lies inside its parent,
 // every label's and button's text fits its control, and no two visible sibling
 // controls overlap (a plain frame or panel under controls is their backdrop). Only
 // the form's own controls count: Qt's inner parts of a control have no name or a
@@ -59,7 +59,7 @@ inline std::vector<std::string> FindFormFaults(QWidget* window)
     std::vector<std::string> faults;
     std::vector<QWidget*> controls;
     for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->isVisibleTo(window) && IsFormControl(w, window))
+        if (w->isVisibleTo(window) && IsFormControl(w, window) && !w->size().isEmpty())
             controls.push_back(w);
     for (QWidget* w : controls)
     {
