@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QTest>
 #include <QFile>
