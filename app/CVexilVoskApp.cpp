@@ -7,6 +7,7 @@
 #include "app/SessionFileChecks.h"
 #include "app/StarterTickers.h"
 #include "app/StartupPreferences.h"
+#include "app/ui/FileBrowserModes.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/BException.h"
 #include "foundation/BUPrefs.h"
@@ -24,6 +25,7 @@
 #include "quotes/QuotesDBRecovery.h"
 #include "quotes/QuotesDatabase.h"
 #include "ui/BAlert.h"
+#include "ui/BDocument.h"
 #include "ui/BIconRegistry.h"
 #include "ui/BWindowController.h"
 #include "ui/LModelDirector.h"
@@ -155,6 +157,7 @@ void CVexilVoskApp::RunStartupSteps()
     mDirector = std::make_unique<LModelDirector>(mModel.get());
     GetFrameworkEventHandler().AddEventType(kEventClassCRVN, kEventUpgradeDone);
     GetFrameworkEventHandler().AddEventType(kEventClassCRVN, kEventWelcomeClosed);
+    GetFrameworkEventHandler().AddEventType(kEventClassCRVN, kEventDocumentSaved);
     // Worker tasks read these lazily filled tables later; filling them here, on the main
     // thread before any task starts, keeps the first fill free of races.
     RunApplicationHook(hook::kPrepareFormulaTables, [] {
@@ -211,6 +214,14 @@ void CVexilVoskApp::SaveStartupWindows()
 
 OSStatus CVexilVoskApp::HandleAppEvent(BCarbonEvent event, uint32_t kind)
 {
+    if (kind == kEventDocumentSaved)
+    {
+        // Every window listing the saved document's database hears of it, whichever
+        // database the file browser shows, and whether or not it is open.
+        if (const auto* saved = static_cast<const std::filesystem::path*>(event.GetPtrParam(kEventParamDirectObject)))
+            vexil::AnnounceSavedDocumentDatabase(*saved);
+        return eventNotHandledErr;
+    }
     if (kind != kEventUpgradeDone && kind != kEventWelcomeClosed)
         return BApplication::HandleAppEvent(event, kind);
     mUpgrading = false;

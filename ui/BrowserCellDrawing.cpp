@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPolygon>
+#include <QScrollBar>
 #include <QStyle>
 #include <QWidget>
 
@@ -95,8 +96,15 @@ bool GetCustomDrawInfo(const BBrowser& list, BBrowserDrawInfo& info)
     const QWidget* control = list.GetControlRef();
     const int32_t scrollBarWidth =
         control ? control->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, control) : 0;
-    info = MakeDrawInfo(list.GetDrawBorder(), list.HasVerticalScrollBar(), list.HasHorizontalScrollBar(),
-                        hasRowColor ? &rowColor : nullptr, scrollBarWidth, int16_t(list.GetHeaderBtnHeight()));
+    // The insets leave out the scroll bars that show: a list's bar shows only while
+    // it has something to scroll, and the room of a hidden one holds rows.
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(control);
+    const bool vertical =
+        list.HasVerticalScrollBar() && area != nullptr && area->verticalScrollBar()->isVisibleTo(area);
+    const bool horizontal =
+        list.HasHorizontalScrollBar() && area != nullptr && area->horizontalScrollBar()->isVisibleTo(area);
+    info = MakeDrawInfo(list.GetDrawBorder(), vertical, horizontal, hasRowColor ? &rowColor : nullptr, scrollBarWidth,
+                        int16_t(list.GetHeaderBtnHeight()));
     return info.hasBorder != 0;
 }
 

@@ -1,7 +1,10 @@
 #include "ui/QtDesktopServices.h"
 
-#include "foundation/BFileHeader.h"
+#include "foundation/AlertSeam.h"
+#include "foundation/BCFStringMut.h"
 #include "foundation/BException.h"
+#include "foundation/BFileHeader.h"
+#include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/ProcessContext.h"
@@ -13,6 +16,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMimeDatabase>
+#include <QObject>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -20,7 +25,15 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <utility>
+
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace vexil {
 
@@ -63,10 +76,89 @@ struct DesktopOpenerSlot
     DesktopOpener opener;
 };
 
+// Tells the user that no program could open file.
+void AlertNoProgramOpened(const std::filesystem::path& file)
+{
+    AlertRequest alert;
+    alert.alertType = 2;
+    BCFStringMut message(LocalizedString(kCommonStringsTable, "The document \"xx\" could not be opened."));
+    message.Replace(BCFString("xx"), BCFString::FromUTF8(file.filename().string()));
+    alert.message = message;
+    BCFStringMut detail(LocalizedString(kCommonStringsTable, "No program could open the file xx."));
+    detail.Replace(BCFString("xx"), BCFString::FromUTF8(file.string()));
+    alert.informative = detail;
+    RunAlert(alert);
+}
+
+// Watches an opener started for file until it ends, without holding up the program
+// (an opener may wait for the program it starts); one that ends with a failure
+// brings the alert. The watch does not outlive the application, and never ends the
+// opener: a document viewer it started stays open when the program quits.
+class OpenerWatch : public QObject
+{
+public:
+    static constexpr const char* kName = "vexil-opener-watch";
+
+    OpenerWatch(pid_t pid, std::filesystem::path file) : QObject(qApp), mPid(pid), mFile(std::move(file))
+    {
+        setObjectName(QLatin1String(kName));
+        mPoll.setInterval(100);
+        connect(&mPoll, &QTimer::timeout, this, [this] { Poll(); });
+        mPoll.start();
+    }
+
+private:
+    void Poll()
+    {
+        int status = 0;
+        const pid_t ended = ::waitpid(mPid, &status, WNOHANG);
+        if (ended == 0)
+            return;
+        mPoll.stop();
+        setObjectName(QString());
+        deleteLater();
+        if (ended == mPid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return;
+        try
+        {
+            AlertNoProgramOpened(mFile);
+        }
+        catch (...)
+        {
+            ReportCaughtException();
+        }
+    }
+
+    pid_t mPid;
+    std::filesystem::path mFile;
+    QTimer mPoll;
+};
+
+// Hands file to the desktop's opener, xdg-open, found on the search path; a missing
+// opener, or one that ends with a failure, brings the alert.
+bool OpenFileWithOpener(const std::filesystem::path& file)
+{
+    std::string program = "xdg-open";
+    std::string argument = file.string();
+    char* const arguments[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, arguments, environ) != 0)
+    {
+        AlertNoProgramOpened(file);
+        return false;
+    }
+    new OpenerWatch(pid, file);
+    return true;
+}
+
 bool OpenWithDesktop(const QUrl& url)
 {
     const DesktopOpener& opener = ProcessContext::Current().Get<DesktopOpenerSlot>().opener;
-    return opener ? opener(url) : QDesktopServices::openUrl(url);
+    if (opener)
+        return opener(url);
+    if (url.isLocalFile())
+        return OpenFileWithOpener(url.toLocalFile().toStdString());
+    return QDesktopServices::openUrl(url);
 }
 
 bool& AttentionPending()
@@ -165,6 +257,12 @@ bool OpenFileWithDesktop(const std::filesystem::path& file)
     std::error_code error;
     const std::filesystem::path target = std::filesystem::canonical(file, error);
     return !error && OpenWithDesktop(QUrl::fromLocalFile(PathText(target)));
+}
+
+bool IsWatchingAnOpener()
+{
+    return qApp != nullptr &&
+           !qApp->findChildren<QObject*>(QLatin1String(OpenerWatch::kName), Qt::FindDirectChildrenOnly).isEmpty();
 }
 
 void SetDesktopOpener(DesktopOpener opener)

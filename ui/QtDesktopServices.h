@@ -20,9 +20,14 @@ bool OpenURLWithDesktop(const BCFString& text);
 // the program (.html, .htm, .pdf among its resources). Never a file with any execute
 // permission or one the desktop would treat as a program or script.
 bool IsSafeToOpenWithDesktop(const std::filesystem::path& file);
-// Opens the file with the desktop's application for it; false (nothing opened)
-// when IsSafeToOpenWithDesktop refuses it.
+// Opens the file with the desktop's application for it, through the desktop's
+// opener (xdg-open on the search path), without waiting for it; false (nothing
+// opened) when IsSafeToOpenWithDesktop refuses it. An opener that is missing or ends
+// with a failure brings an alert naming the file's path: at once when it cannot be
+// started (then false), else when it ends.
 bool OpenFileWithDesktop(const std::filesystem::path& file);
+// Whether an opener started for a file has not been seen to end yet.
+bool IsWatchingAnOpener();
 // What hands a checked address or file (as a file URL) to the desktop; tests install
 // a recorder. An empty function brings back the desktop's own opener. Per process.
 using DesktopOpener = std::function<bool(const QUrl&)>;

@@ -16,8 +16,12 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
 #include "ui/BWindow.h"
+#include "ui/WindowFrame.h"
 
+#include <QPoint>
 #include <QPushButton>
+#include <QRect>
+#include <QSize>
 #include <QTabBar>
 #include <QWidget>
 
@@ -235,14 +239,14 @@ void CBatchTickerSelectionDialog::SwitchCategory(int32_t category)
         height = int16_t((types ? 245 : 177) + frameHeight);
         panel = types ? "Type" : "Portfolio";
     }
-    // The top edge and the horizontal centre stay where they are.
-    const int16_t centre = int16_t((current.left + current.right) / 2);
-    Rect bounds;
-    bounds.top = current.top;
-    bounds.left = int16_t(centre - width / 2);
-    bounds.bottom = int16_t(current.top + height);
-    bounds.right = int16_t(bounds.left + width);
-    window.TransitionToBounds(bounds, true, 0);
+    // The top edge and the horizontal centre stay where they are. The panel's size is
+    // the content's also while the window manager has still to frame the sheet (its
+    // frame then adds to it, not cut from it).
+    QWidget* widget = GetWindowRef();
+    const QRect now = widget->geometry();
+    const QSize contentSize(width - frameWidth, height - frameHeight);
+    const int left = now.left() + now.width() / 2 - contentSize.width() / 2;
+    vexil::PlaceContent(widget, QRect(QPoint(left, now.top()), contentSize));
     window.LoadControlsFromNib(GetNibName(), BCFString(panel));
 
     if (category == CBatchTickerSelectionRec::kExplicitList)

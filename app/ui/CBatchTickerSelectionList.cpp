@@ -81,7 +81,9 @@ void CBatchTickerSelectionDialog::LayOutToContent()
     mList.SizeTo(contentWidth, int16_t(contentHeight - 140));
     const HIRect statusFrame = mStatus.GetFrame();
     mStatus.MoveTo(int16_t(statusFrame.origin.x), int16_t(contentHeight - 35));
-    mStatus.SizeTo(int16_t(contentWidth - 190), int16_t(statusFrame.size.height));
+    // The status ends short of Cancel.
+    mStatus.SizeTo(int16_t(contentWidth - kCancelFromRight - 8 - int16_t(statusFrame.origin.x)),
+                   int16_t(statusFrame.size.height));
 }
 
 void CBatchTickerSelectionDialog::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,

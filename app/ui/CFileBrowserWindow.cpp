@@ -354,12 +354,8 @@ OSStatus CFileBrowserWindow::DoApplicationFrameworkEvent(BCarbonEvent event, uin
 
 void CFileBrowserWindow::BroadcastDatabaseChanged()
 {
-    const vexil::FileBrowserMode* mode = vexil::FindFileBrowserMode(mMode);
-    if (!mode)
-        return;
-    BCarbonEvent::SendSimpleToApplication(mode->changedEvent);
-    if (mode->secondChangedEvent != 0)
-        BCarbonEvent::SendSimpleToApplication(mode->secondChangedEvent);
+    if (const vexil::FileBrowserMode* mode = vexil::FindFileBrowserMode(mMode))
+        vexil::AnnounceDatabaseChanged(*mode);
 }
 
 OSStatus CFileBrowserWindow::DoWindowClosed(BCarbonEvent event)

@@ -4,8 +4,10 @@
 #include "foundation/BCFStringMut.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/FolderWalk.h"
 #include "foundation/Handles.h"
 #include "foundation/XXPlaceholder.h"
+#include "ui/BCarbonEvent.h"
 
 #include <algorithm>
 #include <iterator>
@@ -87,6 +89,28 @@ const FileBrowserMode* FindFileBrowserMode(OSType mode)
     const auto p = std::find_if(std::begin(kModes), std::end(kModes),
                                 [mode](const FileBrowserMode& m) { return m.mode == mode; });
     return p == std::end(kModes) ? nullptr : p;
+}
+
+const FileBrowserMode* FindFileBrowserModeOfDocumentType(OSType fileType)
+{
+    if (fileType == 0)
+        return nullptr;
+    const auto p = std::find_if(std::begin(kModes), std::end(kModes),
+                                [fileType](const FileBrowserMode& m) { return m.documentType == fileType; });
+    return p == std::end(kModes) ? nullptr : p;
+}
+
+void AnnounceDatabaseChanged(const FileBrowserMode& mode)
+{
+    BCarbonEvent::SendSimpleToApplication(mode.changedEvent);
+    if (mode.secondChangedEvent != 0)
+        BCarbonEvent::SendSimpleToApplication(mode.secondChangedEvent);
+}
+
+void AnnounceSavedDocumentDatabase(const fs::path& file)
+{
+    if (const FileBrowserMode* mode = FindFileBrowserModeOfDocumentType(ReadFileType(file)))
+        AnnounceDatabaseChanged(*mode);
 }
 
 OSType FileBrowserModeForChoice(int16_t group, int16_t value)

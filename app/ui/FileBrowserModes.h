@@ -45,6 +45,14 @@ struct FileBrowserMode
 
 // The mode's row; nullptr for any other value.
 const FileBrowserMode* FindFileBrowserMode(OSType mode);
+// The mode whose database holds documents of fileType; nullptr for any other type.
+const FileBrowserMode* FindFileBrowserModeOfDocumentType(OSType fileType);
+// Sends the mode's database-changed event, then its second one if any, to the
+// application, whose every pop-up and window listing that database follows it.
+void AnnounceDatabaseChanged(const FileBrowserMode& mode);
+// A document was saved at file: announces the change of the database its type
+// belongs to; nothing for a file of no database (its type read as ReadFileType does).
+void AnnounceSavedDocumentDatabase(const std::filesystem::path& file);
 // The mode of a database-choice group's value; 0 for an unknown group or value.
 OSType FileBrowserModeForChoice(int16_t group, int16_t value);
 // False for the databases whose documents have no window of their own (chart

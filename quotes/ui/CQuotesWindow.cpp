@@ -27,7 +27,12 @@
 #include "ui_QuotesFile.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QObject>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -86,6 +91,40 @@ void FitListToWindow(QWidget* window, BBrowser& lines)
     top->resize(width, top->height());
     lines.FitColumnsToWidth();
 }
+
+// Keeps the list's columns fitted to the room its rows have, which narrows while the
+// vertical scroll bar shows (the bar shows only once the list is laid out and has more
+// lines than room), and brings the selection into sight once the list first has its
+// size: before that a reveal has no rows area to reveal it in.
+class ListLayoutFollower : public QObject
+{
+public:
+    ListLayoutFollower(QAbstractScrollArea* list, BBrowser& browser) : QObject(list), mList(list), mBrowser(browser)
+    {
+        list->installEventFilter(this);
+        list->verticalScrollBar()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == mList->verticalScrollBar() && (type == QEvent::Show || type == QEvent::Hide))
+            mBrowser.FitColumnsToWidth();
+        if (watched == mList && type == QEvent::Show && !mRevealed)
+        {
+            mRevealed = true;
+            // After the show has laid the list out.
+            QMetaObject::invokeMethod(this, [this] { mBrowser.RevealSelection(false); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QAbstractScrollArea* mList;
+    BBrowser& mBrowser;   // the window's, which deletes this follower first
+    bool mRevealed = false;
+};
 
 int16_t NormalColumns(int16_t bits)
 {
@@ -195,6 +234,7 @@ CQuotesWindow::CQuotesWindow(const CTickerID& ticker) : mTicker(ticker)
 
 CQuotesWindow::~CQuotesWindow()
 {
+    delete mListFollower;
     QuotesDBEvents::GetQuotesDBEvents().Unsubscribe(mSubscriber);
     mList.SetShownVector(nullptr);
 }
@@ -255,6 +295,8 @@ void CQuotesWindow::SetWidgets()
     BuildToolbar();
     FitWidth(WidthOfColumns(mColumnBits), false);
     FitListToWindow(GetWindowRef(), mList);
+    if (auto* list = qobject_cast<QAbstractScrollArea*>(mList.GetControlRef()))
+        mListFollower = new ListLayoutFollower(list, mList);
     mList.SetFocus(ControlPartCode(1));
 }
 

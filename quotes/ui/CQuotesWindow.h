@@ -16,6 +16,9 @@
 #include "ui/BWindowController.h"
 #include "ui/TVectorBrowser.h"
 
+#include <QObject>
+#include <QPointer>
+
 #include <memory>
 #include <optional>
 
@@ -177,4 +180,6 @@ private:
     BImageButtonView mPlusButton;          // 1340
     BImageButtonView mMinusButton;         // 1341
     std::unique_ptr<vexil::FormulaDocumentToolbar> mToolbar;
+    // Follows the list's layout; the list's widget owns it, unless this goes first.
+    QPointer<QObject> mListFollower;
 };

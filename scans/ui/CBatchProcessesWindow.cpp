@@ -28,12 +28,15 @@
 #include "ui/BWindow.h"
 #include "ui/QtMenuAdapter.h"
 #include "ui/BWindowPlacement.h"
+#include "ui/WindowFrame.h"
 
 #include "ui_BatchProcessing.h"
 #include "ui_ExportFields.h"
 
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <array>
@@ -212,9 +215,12 @@ void CBatchProcessesWindow::ResizeForPanel(int32_t processType)
             width = size.width, height = size.height;
     if (width < kNarrowestWidth + 1)
         width = kNarrowestWidth;
-    // The panels' sizes are the form's, under the menu bar's row.
+    // The panels' sizes are the form's, under the menu bar's row. They are the
+    // content's also while a saved frame still waits for the window manager: the
+    // saved place gives the corner, the panel the size (a frame saved while the
+    // progress showed would otherwise size the panel).
     const int16_t top = int16_t(vexil::GetContentTop(GetWindowRef()));
-    BWindow(GetWindowRef()).SetSize(width, int16_t(height + top), vexil::kWindowContentRgn, false);
+    vexil::PlaceContent(GetWindowRef(), QRect(GetWindowRef()->geometry().topLeft(), QSize(width, height + top)));
     for (const char* name : {"cancelButton", "beginButton"})
         if (auto* button = GetWindowRef()->findChild<QWidget*>(name))
             button->move(button->x(), top + height - kButtonsFromBottom);

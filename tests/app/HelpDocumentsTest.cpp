@@ -1,13 +1,20 @@
 // The Help menu's two documents: each command hands the PDF the build laid out from
 // the Markdown in the repository to the desktop's opener, and the PDF's pages hold
 // the document's headings.
+#include "app/ApplicationParts.h"
 #include "app/CVexilVoskApp.h"
+#include "app/ui/CFileBrowserWindow.h"
+#include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/QtDesktopServices.h"
 
+#include <QAction>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QTest>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -15,6 +22,8 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -205,6 +214,83 @@ TEST_F(HelpDocumentsTest, EachHelpCommandOpensItsLaidOutManual)
         const QString text = WithoutSpaces(PdfText(bytes));
         for (const char* heading : c.headings)
             EXPECT_TRUE(text.contains(WithoutSpaces(QString::fromUtf8(heading)))) << heading;
+    }
+}
+
+// Help > Vexil User Manual through the menu item a user picks, with the desktop's
+// opener replaced by a stand-in on the search path: one that fails, none at all, and
+// one that opens the file. A failure is an alert that names the file's path.
+TEST_F(HelpDocumentsTest, TheUserManualItemAlertsWhenNoProgramCanOpenIt)
+{
+    const ScopedBuiltResources resources;
+    ASSERT_TRUE(resources.Found()) << "the build's app/resources folder is missing";
+    RegisterApplicationParts();
+    SetDesktopOpener(nullptr);
+    const std::filesystem::path bin = Environment().Root() / "bin";
+    const std::filesystem::path empty = Environment().Root() / "empty";
+    const std::filesystem::path handed = Environment().Root() / "handed.txt";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(empty);
+    const auto standIn = [&](int status) {
+        const std::filesystem::path opener = bin / "xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << handed.string() << "'\nexit " << status << "\n";
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    };
+    const QByteArray oldPath = qgetenv("PATH");
+    struct Case
+    {
+        const char* what;
+        int status;       // of the stand-in; -1: no opener on the path
+        bool alert;
+    };
+    const Case cases[] = {{"fails", 3, true}, {"missing", -1, true}, {"opens", 0, false}};
+    CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(0);
+    ASSERT_NE(browser, nullptr);
+    QWidget* window = browser->GetWindowRef();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QMenuBar* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(handed);
+        const size_t alertsBefore = mAlerts.GetAlerts().size();
+        if (c.status >= 0)
+            standIn(c.status);
+        qputenv("PATH", QByteArray::fromStdString((c.status >= 0 ? bin : empty).string()));
+        QAction* manual = OpenMenuAndFind(*bar, QStringLiteral("Help"), QStringLiteral("Vexil User Manual"));
+        ASSERT_NE(manual, nullptr);
+        EXPECT_TRUE(manual->isEnabled());
+        manual->trigger();
+        CloseBarMenu(*bar, QStringLiteral("Help"));
+        qputenv("PATH", oldPath);
+        if (c.status >= 0)
+        {
+            // The opener was handed the manual's path.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(handed); }, 20000));
+            std::ifstream in(handed);
+            const std::string path((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(std::filesystem::path(path).filename().string(), "Vexil User Manual.pdf");
+        }
+        if (c.alert)
+        {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return mAlerts.GetAlerts().size() > alertsBefore; }, 20000));
+            const AlertRequest& alert = mAlerts.GetAlerts().back();
+            const std::string informative = alert.informative.ToUTF8();
+            EXPECT_NE(informative.find("No program could open"), std::string::npos) << informative;
+            EXPECT_NE(informative.find("/resources/Vexil User Manual.pdf"), std::string::npos) << informative;
+            EXPECT_NE(alert.message.ToUTF8().find("Vexil User Manual.pdf"), std::string::npos);
+        }
+        else
+        {
+            // Its end has been seen, and it ended well: no alert.
+            EXPECT_TRUE(QTest::qWaitFor([] { return !IsWatchingAnOpener(); }, 20000));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(mAlerts.GetAlerts().size(), alertsBefore);
+        }
+        std::filesystem::remove(bin / "xdg-open");
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// What a user sees of a window's form: every visible control lies inside its parent,
+// What a user sees of a window's form: every visible control (of some size) lies inside its parent,
 // every label's and button's text fits its control, and no two visible sibling
 // controls overlap (a plain frame or panel under controls is their backdrop). Only
 // the form's own controls count: Qt's inner parts of a control have no name or a
@@ -34,9 +34,12 @@ inline bool IsFormControl(const QWidget* widget, const QWidget* window)
     return true;
 }
 
-// A panel with nothing to say of its own, which other controls may lie on.
+// A panel with nothing to say of its own, which other controls may lie on; a label
+// with neither text nor picture shows nothing either.
 inline bool IsFormBackdrop(const QWidget* widget)
 {
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text().isEmpty() && label->pixmap().isNull() && label->movie() == nullptr;
     if (widget->inherits("QAbstractScrollArea") || qobject_cast<const QLabel*>(widget) != nullptr)
         return false;
     return qobject_cast<const QFrame*>(widget) != nullptr || widget->metaObject()->className() == QLatin1String("QWidget") ||
@@ -56,7 +59,7 @@ inline std::vector<std::string> FindFormFaults(QWidget* window)
     std::vector<std::string> faults;
     std::vector<QWidget*> controls;
     for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->isVisibleTo(window) && IsFormControl(w, window))
+        if (w->isVisibleTo(window) && IsFormControl(w, window) && !w->size().isEmpty())
             controls.push_back(w);
     for (QWidget* w : controls)
     {

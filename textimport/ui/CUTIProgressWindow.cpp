@@ -20,10 +20,13 @@
 #include "ui/QtStrings.h"
 #include "ui/WindowHandOver.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -233,7 +236,6 @@ void CUTIProgressWindow::UpdateHaltLayout()
         int32_t choice = 1;
         BUPrefs::LoadLong(NewTickerRadioKey(), choice);
         mNewTickerChoice.SetValue(choice == kSkipTickerChoice ? kSkipTickerChoice : 1, false);
-        mNewTickerChoice.MoveTo(int16_t(mNewTickerChoice.GetRect().left), 126);
         break;
     }
     case vexil::kUTIStateHaltNeedTicker:
@@ -241,25 +243,78 @@ void CUTIProgressWindow::UpdateHaltLayout()
         detail = BCFStringMut(ProgressText("Assign a Ticker Symbol for the data in this text file, then click OK:"));
         mTickerField.SetText(halt.ticker.GetTicker(), true);
         mSecType.SetSelectedItem(uint16_t(halt.ticker.GetSecType() >= 1 ? halt.ticker.GetSecType() : 1));
-        mTickerGroup.MoveTo(int16_t(mTickerGroup.GetRect().left), 120);
         mTickerField.SetFocus(ControlPartCode(1));
         break;
     case vexil::kUTIStateHaltNeedDate:
         mHaltMessage.SetText(ProgressText("None of the specified fields indicate which Date should be updated."));
         detail = BCFStringMut(ProgressText("Assign a Date for the data in this text file, then click OK:"));
         mDateField.SetText(halt.date.Format(), true);
-        mDateGroup.MoveTo(int16_t(mDateGroup.GetRect().left), 120);
         mDateField.SetFocus(ControlPartCode(1));
         break;
     default:
         break;
     }
     mHaltDetail.SetText(detail);
+    BControl* question = queueState == vexil::kUTIStateHaltNewSymbol   ? static_cast<BControl*>(&mNewTickerChoice)
+                         : queueState == vexil::kUTIStateHaltNeedTicker ? &mTickerGroup
+                         : queueState == vexil::kUTIStateHaltNeedDate   ? &mDateGroup
+                                                                        : nullptr;
+    const int16_t questionTop = queueState == vexil::kUTIStateHaltNewSymbol ? 126 : 120;
     const int16_t detailHeight = queueState == vexil::kUTIStateHaltError ? 42 : 26;
-    mHaltDetail.SizeTo(int16_t(mHaltDetail.GetWidth()), detailHeight);
-    mHaltDetail.MoveTo(int16_t(mHaltDetail.GetRect().left), kDetailTop);
-    mOK.MoveTo(int16_t(mOK.GetRect().left), okTop);
-    SetContentHeight(vexil::UTIProgressHeight(mState, queueState));
+    SetContentHeight(LayOutHaltTexts(question, questionTop, detailHeight, okTop,
+                                     vexil::UTIProgressHeight(mState, queueState)));
+}
+
+// The halt's texts take the rows they need, one under the other (a long line of the
+// file wraps); what lies under them moves down by as much as they grew, and OK goes
+// under the question when the question is wider than the room beside OK. Answers the
+// content height that holds them all: height, the layout's, grown by the same.
+int16_t CUTIProgressWindow::LayOutHaltTexts(BControl* question, int16_t questionTop, int16_t detailHeight,
+                                           int16_t okTop, int16_t height)
+{
+    constexpr int kGap = 4;
+    constexpr int kBottomMargin = 10;
+    QWidget* message = mHaltMessage.GetControlRef();
+    QWidget* detail = mHaltDetail.GetControlRef();
+    QWidget* ok = mOK.GetControlRef();
+    if (message == nullptr || detail == nullptr || ok == nullptr)
+        return height;
+    const int right = kProgressWidth - kToolbarEdge + 1;
+    auto* messageLabel = qobject_cast<QLabel*>(message);
+    if (messageLabel != nullptr)
+        messageLabel->setWordWrap(true);
+    const int messageWidth = right - message->x();
+    const int messageHeight =
+        std::max(message->height(), messageLabel != nullptr ? messageLabel->heightForWidth(messageWidth) : 0);
+    message->setGeometry(message->x(), message->y(), messageWidth, messageHeight);
+    // The detail keeps clear of OK's column.
+    const int detailWidth = ok->x() - kGap * 3 - detail->x();
+    const int detailTop = std::max<int>(kDetailTop, message->geometry().bottom() + 1 + kGap / 2);
+    auto* detailLabel = qobject_cast<QLabel*>(detail);
+    const int wanted = detailLabel != nullptr ? detailLabel->heightForWidth(detailWidth) : 0;
+    detail->setGeometry(detail->x(), detailTop, detailWidth, std::max<int>(detailHeight, wanted));
+    const int grown = detail->geometry().bottom() + 1 - (kDetailTop + detailHeight);
+    int okY = okTop + grown;
+    int bottom = height + grown;
+    if (question != nullptr && question->GetControlRef() != nullptr)
+    {
+        QWidget* group = question->GetControlRef();
+        // A radio button as wide as its title, the group as wide as its widest.
+        int groupWidth = group->width();
+        for (QRadioButton* radio : group->findChildren<QRadioButton*>())
+        {
+            radio->resize(std::max(radio->width(), radio->sizeHint().width()), radio->height());
+            groupWidth = std::max(groupWidth, radio->geometry().right() + 1);
+        }
+        group->setGeometry(group->x(), questionTop + grown, groupWidth, group->height());
+        if (group->geometry().right() >= ok->x() - kGap)
+        {
+            okY = group->geometry().bottom() + 1 + kGap;
+            bottom = std::max(bottom, okY + ok->height() + kBottomMargin);
+        }
+    }
+    ok->move(ok->x(), okY);
+    return int16_t(bottom);
 }
 
 void CUTIProgressWindow::SetContentHeight(int16_t height)

@@ -66,6 +66,8 @@ private:
     void UpdateProgressTexts();
     void UpdateHaltLayout();
     void SetContentHeight(int16_t height);
+    int16_t LayOutHaltTexts(BControl* question, int16_t questionTop, int16_t detailHeight, int16_t okTop,
+                            int16_t height);
     void AnswerHalt();
     void AnswerNewTicker();
 

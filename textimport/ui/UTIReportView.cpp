@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
+#include <QTextOption>
 
 #include <cmath>
 
@@ -35,7 +36,14 @@ void SetUpUTIReportView(BHITextView& view, const BCFString& text)
         edit->setReadOnly(true);
     }
     view.SetLineHeight(font, kReportFontSize);
-    view.SetNoWordWrap();
+    // A report line wider than the view goes on in the next row rather than past the
+    // right edge, where it could be read only by scrolling sideways; a word longer
+    // than the row breaks anywhere.
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(view.GetControlRef()))
+    {
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
     view.SetText(text);
     view.ScrollToTopLeft();
     view.SetFocus(1);

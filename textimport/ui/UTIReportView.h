@@ -1,6 +1,7 @@
 #pragma once
 // The read-only report text of the import's results and log windows: the report
-// font (11 points), no word wrap, a 5-pixel margin, lines measured in whole lines.
+// font (11 points), long lines wrapped at the view's width, a 5-pixel margin, lines
+// measured in whole lines.
 // Main thread only.
 
 #include "foundation/BCFString.h"

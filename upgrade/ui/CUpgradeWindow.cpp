@@ -4,6 +4,7 @@
 #include "app/ui/CFileBrowserWindow.h"
 #include "foundation/BException.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/ProcessContext.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "ui/BApplication.h"
 #include "ui/BCarbonEvent.h"
@@ -270,9 +271,12 @@ void CUpgradeWindow::ShowDatabaseNotice()
     if (!mDatabaseHasItems)
     {
         text += Paragraph("Your new, upgraded, Vexil database will be located as follows:");
-        text += Paragraph("    $XDG_DATA_HOME/Vexil");
+        // The folders by their real paths, which the user can look up; a variable's
+        // name would tell nothing to most.
+        const vexil::ProcessContext& context = vexil::ProcessContext::Current();
+        text += "    " + context.GetApplicationDataFolder().string() + "\r\r";
         text += Paragraph("Your new application Preferences are stored in:");
-        text += Paragraph("    $XDG_CONFIG_HOME/com.corvane.vexil.plist");
+        text += "    " + (context.GetConfigHome() / vexil::kPreferencesFileName).string() + "\r\r";
         text += Paragraph("Other than perhaps backing up your work, you should not find it necessary to work with any "
                           "of these files in your file manager.  All data and document manipulation can be easily "
                           "administered within the Vexil application itself.");

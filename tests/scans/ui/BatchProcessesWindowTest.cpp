@@ -14,6 +14,8 @@
 #include "quotes/QuotesDatabase.h"
 #include "scans/BatchProcessesSettings.h"
 #include "tests/quotes/QuoteFileWriting.h"
+#include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/FormFitTestSupport.h"
 #include "tests/ui/SheetTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BWindow.h"
@@ -34,6 +36,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -518,6 +521,81 @@ TEST_F(BatchProcessesWindowTest, ButtonsChooseSecuritiesAndFieldsBeginCancelAndE
     ClickButton(window->GetWindowRef(), "cancelButton");
     test::FlushDeferredDeletes();
     EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kBatchProcessesWindowKind), nullptr);
+}
+
+// Under a window manager: the window comes back at its panel's height after every run,
+// and the ticker selection it opens shows its buttons apart, in every category.
+class BatchProcessesDesktopTest : public BatchProcessesWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchProcessesWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RequireDesktop());
+    }
+    static void ExpectWhole(QWidget* window, const std::string& what)
+    {
+        for (const std::string& fault : FindFormFaults(window))
+            ADD_FAILURE() << what << ": " << fault;
+    }
+};
+
+TEST_F(BatchProcessesDesktopTest, RunClosedAndReopenedKeepsItsHeightAndItsTickerSelectionItsButtonsApart)
+{
+    MakeFile("AAA", {2});
+    Settings().exportSpec.fields = {512, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    NavDialogScript script;
+    int frameHeight = 0;
+    int contentHeight = 0;
+    for (int round = 1; round <= 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        CBatchProcessesWindow* window = OpenWindow(kBatchExport);
+        QWidget* form = window->GetWindowRef();
+        const QRect frame = WaitForFrame(form);
+        ASSERT_FALSE(frame.isEmpty());
+        QCoreApplication::processEvents();
+        SaveWidgetPicture(form, Environment().ArtefactFile("batch-processes-open-" + std::to_string(round) + ".png"));
+        ExpectWhole(form, "opening " + std::to_string(round));
+        if (round == 1)
+            frameHeight = frame.height(), contentHeight = form->height();
+        EXPECT_EQ(frame.height(), frameHeight);
+        EXPECT_EQ(form->height(), contentHeight);
+        // Run the export and let its save dialog be cancelled: the window closes.
+        script.QueueAction(kNavUserActionCancel);
+        ClickButton(form, "beginButton");
+        ASSERT_NO_FATAL_FAILURE(WaitForEnd(window));
+        EXPECT_EQ(script.Deliver(), 1);
+        FlushDeferredDeletes();
+        ASSERT_EQ(BWindowController::FindWindowControllerOfKind(kBatchProcessesWindowKind), nullptr);
+    }
+
+    CBatchProcessesWindow* window = OpenWindow(kBatchExport);
+    WaitForFrame(window->GetWindowRef());
+    ClickButton(window->GetWindowRef(), "selectButton");
+    auto* tickers = dynamic_cast<CBatchTickerSelectionDialog*>(BWindowController::FindWindowControllerOfKind(FourCharCode("BatS")));
+    ASSERT_NE(tickers, nullptr);
+    WaitForFrame(tickers->GetWindowRef());
+    ASSERT_TRUE(BringToFront(tickers->GetWindowRef()));
+    for (const int32_t category : {CBatchTickerSelectionRec::kSecurityTypes, CBatchTickerSelectionRec::kPortfolioFile,
+                                   CBatchTickerSelectionRec::kExplicitList})
+    {
+        SCOPED_TRACE(category);
+        // A click on the category's tab, as the user chooses it.
+        auto* tabs = tickers->GetWindowRef()->findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(category - 1).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            mLoop.Advance(0.01);
+            return tickers->GetCategory() == category;
+        })) << tabs->currentIndex();
+        WaitForFrame(tickers->GetWindowRef());
+        QTest::qWaitFor([&] { return AgreesWithServer(tickers->GetWindowRef()); }, 5000);
+        QCoreApplication::processEvents();
+        SaveWidgetPicture(tickers->GetWindowRef(),
+                          Environment().ArtefactFile("batch-ticker-selection-" + std::to_string(category) + ".png"));
+        ExpectWhole(tickers->GetWindowRef(), "ticker selection " + std::to_string(category));
+    }
 }
 
 } // namespace

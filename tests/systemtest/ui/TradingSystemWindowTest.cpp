@@ -13,6 +13,7 @@
 #include "systemtest/ui/TradingSystemDefaults.h"
 #include "tests/app/ui/FormulaWindowTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
+#include "tests/ui/FormFitTestSupport.h"
 #include "tests/ui/MaximisedRoundTripTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
@@ -596,6 +597,34 @@ TEST_F(TradingSystemWindowTest, ItemListDrawsHeadingsGreyBlueAndOnePointLower)
         EXPECT_LT(row.darkest.red(), 0x30);
         EXPECT_EQ(row.left, entry.left);
     }
+}
+
+// Every pane, each order type of the exit pane and the stops: texts whole, controls
+// inside the window and clear of each other.
+TEST_F(TradingSystemWindowTest, EveryPaneShowsItsTextsWhole)
+{
+    CTradingSystemWindow* window = NewWindow();
+    window->GetWindowRef()->show();
+    const auto expectWhole = [window](const std::string& pane) {
+        for (const std::string& fault : FindFormFaults(window->GetWindowRef()))
+            ADD_FAILURE() << pane << ": " << fault;
+    };
+    for (int32_t row = kRowEnterLong; row <= kRowStops; ++row)
+    {
+        if (row == kRowExecutionHeading)
+            continue;
+        window->SelectItem(row);
+        expectWhole("row " + std::to_string(row));
+    }
+    window->SelectItem(kRowExit);
+    for (int item = 1; item <= Child<QComboBox>(window, "orderType")->count(); ++item)
+    {
+        Choose(window, "orderType", item);
+        expectWhole("order type " + std::to_string(item));
+    }
+    window->SelectItem(kRowStops);
+    SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("trading-system-stops.png"));
+    EXPECT_EQ(Child<QCheckBox>(window, "maxLengthBox")->text().toStdString(), "Maximum Trade Length");
 }
 
 TEST_F(TradingSystemWindowTest, ScreenshotOfARuleInError)

@@ -4,6 +4,7 @@
 #include "quotes/QFileReadHandle.h"
 #include "tests/textimport/ui/ImportWindowFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/FormFitTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "textimport/UTIJobStates.h"
 #include "textimport/ui/CUTICreateTickerDialog.h"
@@ -16,7 +17,14 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <string>
 
 namespace vexil::test {
 namespace {
@@ -105,7 +113,9 @@ TEST_F(ProgressWindowTest, MissingTickerRefusesAnEmptyOneAndKnownTickerSelectsIt
     s.errorAction = 1;
     s.fields = {6, 7, 8, 9, 10, 11, 0, 0, 0, 0, 0, 0};
     CUTIProgressWindow* window = OpenHalted("03/04/2024,1,2,0.5,1.5,100\n", s, kUTIStateHaltNeedTicker);
-    EXPECT_EQ(window->GetWindowRef()->height(), 164);
+    // The layout's height, grown by as much as the texts above the question need
+    // beyond their places (the detail ends at 120 when nothing wraps).
+    EXPECT_EQ(window->GetWindowRef()->height(), 164 + Control<QLabel>(window, 10600)->geometry().bottom() + 1 - 120);
     EXPECT_EQ(Control<QLineEdit>(window, 1901)->text(), "QUOTES");   // proposed from the file name
     Type(window, 1901, "");
     Press(window, "ok");
@@ -136,6 +146,73 @@ TEST_F(ProgressWindowTest, MissingDateRefusesAnUnreadableOne)
     Press(window, "ok");
     Finish(mJob);
     ASSERT_EQ(Lines("AAA").size(), 1u);
+}
+
+// Each halt's panel as the user sees it: every text whole, nothing over another, the
+// long line of the file included; then the results of the import, every report line
+// whole in its view.
+TEST_F(ProgressWindowTest, HaltPanelsAndTheReportShowTheirTextsWhole)
+{
+    const std::string longLine =
+        "AAA,bad,1,2,0.5,1.5,100,a note the file carries at the end of its line that runs on and on";
+    struct Case
+    {
+        const char* picture;
+        std::string text;
+        int32_t state;
+        decltype(CUTISettingsRec::fields) fields;
+        int16_t newSymbolAction;
+    };
+    const decltype(CUTISettingsRec::fields) normal = Settings().fields;
+    const Case cases[] = {
+        {"bad-line", longLine + "\n", kUTIStateHaltError, normal, 1},
+        {"ask-new-ticker", "ZZZZZZZZZZZZZZZZZ,03/04/2024,1,2,0.5,1.5,100,a long note the line ends with\n",
+         kUTIStateHaltNewSymbol, normal, 2},
+        {"ask-ticker", "03/04/2024,1,2,0.5,1.5,100\n", kUTIStateHaltNeedTicker, {6, 7, 8, 9, 10, 11, 0, 0, 0, 0, 0, 0}, 1},
+        {"ask-date", "AAA,x,1,2,0.5,1.5,100\n", kUTIStateHaltNeedDate, {2, 0, 7, 8, 9, 10, 11, 0, 0, 0, 0, 0}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.picture);
+        CUTISettingsRec s = Settings();
+        s.errorAction = 1;
+        s.newSymbolAction = c.newSymbolAction;
+        s.fields = c.fields;
+        CUTIProgressWindow* window = OpenHalted(c.text, s, c.state);
+        QWidget* platform = window->GetWindowRef();
+        platform->show();
+        QCoreApplication::processEvents();
+        SaveWidgetPicture(platform, Environment().ArtefactFile(std::string("import-halt-") + c.picture + ".png"));
+        for (const std::string& fault : FindFormFaults(platform))
+            ADD_FAILURE() << fault;
+        // The wrapped detail needs no more room than its label has.
+        auto* detail = Control<QLabel>(window, 10600);
+        EXPECT_LE(detail->heightForWidth(detail->width()), detail->height()) << detail->text().toStdString();
+        if (c.state != kUTIStateHaltError)
+        {
+            Queue().CancelJob(mJob);
+            ASSERT_TRUE(PollUntil([&] { return CUTIProgressWindow::FindForJob(mJob) == nullptr; }));
+            continue;
+        }
+        // Skip the bad line: the results follow in the same window.
+        Press(window, "ok");
+        ASSERT_TRUE(PollUntil([&] { return CUTIResultsWindow::FindForJob(mJob) != nullptr; }));
+        CUTIResultsWindow* results = CUTIResultsWindow::FindForJob(mJob);
+        QCoreApplication::processEvents();
+        auto* report = results->GetWindowRef()->findChild<QPlainTextEdit*>();
+        ASSERT_NE(report, nullptr);
+        SaveWidgetPicture(results->GetWindowRef(), Environment().ArtefactFile("import-report-long-line.png"));
+        // Every row the view lays a report line out in fits its width.
+        const qreal room = report->viewport()->width() - 2 * report->document()->documentMargin();
+        int rows = 0;
+        for (QTextBlock block = report->document()->begin(); block.isValid(); block = block.next())
+            for (int i = 0; block.layout() != nullptr && i < block.layout()->lineCount(); ++i, ++rows)
+                EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth(), room) << block.text().toStdString();
+        EXPECT_GT(rows, report->document()->blockCount());   // the long line took more than one
+        EXPECT_FALSE(report->horizontalScrollBar()->isVisible());
+        BWindowController::DisposeWindow(results->GetWindowRef());
+        FlushDeferredDeletes();
+    }
 }
 
 TEST_F(ProgressWindowTest, ImportingThenTheSameWindowBecomesTheResults)

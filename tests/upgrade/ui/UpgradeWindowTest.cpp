@@ -3,6 +3,7 @@
 
 #include "foundation/EventTarget.h"
 #include "foundation/MPDuration.h"
+#include "foundation/ProcessContext.h"
 #include "quotes/CQuotesDBProcessor.h"
 #include "tests/foundation/BuiltResources.h"
 #include "tests/ui/FormFitTestSupport.h"
@@ -154,7 +155,12 @@ TEST_F(UpgradeWindowTest, PagesInOrderAndTheReport)
     EXPECT_EQ(Child<QLabel>("pageTitle")->text().toStdString(), "Overwrite");
     // An empty database: no choice, the location notice.
     EXPECT_FALSE(Child<QWidget>("Overwrite")->isVisible());
-    EXPECT_NE(Shown().find("$XDG_DATA_HOME/Vexil"), std::string::npos);
+    // The data folder and the preferences file by the paths a user can look up.
+    const ProcessContext& context = ProcessContext::Current();
+    EXPECT_NE(Shown().find("    " + context.GetApplicationDataFolder().string()), std::string::npos) << Shown();
+    EXPECT_NE(Shown().find("    " + (context.GetConfigHome() / kPreferencesFileName).string()), std::string::npos);
+    EXPECT_EQ(Shown().find('$'), std::string::npos);
+    SaveWidgetPicture(Top(), Environment().ArtefactFile("upgrade-data-folder.png"));
     Next();
     EXPECT_EQ(window.GetStepIcon(kUpgradeStepOverwrite), "checkmark_gray");
     EXPECT_EQ(ButtonTitle(), "Locate");
