@@ -1,5 +1,6 @@
 #include "ui/BMouseTrackingLoop.h"
 
+#include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -176,7 +178,7 @@ TEST_F(TrackingTest, InputWaitingWhenAStageEndsGoesToTheNextStage)
         std::vector<std::pair<QEvent::Type, QPoint>> input;
         std::vector<Kind> leftOver;
         bool nextEndsOnMouseDown;
-        size_t nextSteps;
+        std::optional<size_t> nextSteps;   // none: a step to where it already is may come or not
         HIPoint nextLast;   // window coordinates
     };
     const Case cases[] = {
@@ -184,11 +186,13 @@ TEST_F(TrackingTest, InputWaitingWhenAStageEndsGoesToTheNextStage)
          {{QEvent::MouseMove, {20, 10}}, {QEvent::MouseMove, {30, 15}}, {QEvent::MouseButtonRelease, {32, 16}}},
          {Kind::Move, Kind::Release}, false, 2, {52, 46}},
         {"a release away from the press, no move before it",
-         {{QEvent::MouseButtonRelease, {25, 10}}}, {Kind::Release}, false, 0, {45, 40}},
+         {{QEvent::MouseButtonRelease, {25, 10}}}, {Kind::Release}, false, std::nullopt, {45, 40}},
         {"a click, a move and the second click",
          {{QEvent::MouseButtonRelease, {10, 10}}, {QEvent::MouseMove, {30, 15}}, {QEvent::MouseButtonPress, {30, 15}}},
          {Kind::Move, Kind::Press}, true, 1, {50, 45}},
     };
+    // Points are kept in screen coordinates between the stages: the window stays put.
+    ASSERT_TRUE(vexil::test::WaitUntilFramed({&window}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingTracking first;
@@ -210,7 +214,8 @@ TEST_F(TrackingTest, InputWaitingWhenAStageEndsGoesToTheNextStage)
         next.SetPendingInput(std::move(leftOver));
         EXPECT_TRUE(next.Track(view, first.GetCurrentPoint(), false, c.nextEndsOnMouseDown));
         EXPECT_EQ(next.ends, 1);
-        ASSERT_EQ(next.steps.size(), c.nextSteps);
+        if (c.nextSteps)
+            EXPECT_EQ(next.steps.size(), *c.nextSteps);
         EXPECT_EQ(next.GetCurrentRootPoint().x, c.nextLast.x);
         EXPECT_EQ(next.GetCurrentRootPoint().y, c.nextLast.y);
         EXPECT_TRUE(next.TakeLeftOverInput().empty());
