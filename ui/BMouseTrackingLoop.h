@@ -7,12 +7,12 @@
 #include "ui/QtPlatformTypes.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <exception>
 #include <vector>
 
 class QEventLoop;
-class QWidget;
 
 class BMouseTrackingLoop
 {

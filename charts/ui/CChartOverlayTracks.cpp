@@ -39,6 +39,8 @@ QWidget* WidgetOf(BViewController* view)
 // takes first, so that a drag released within milliseconds ends at the release.
 struct StageStart
 {
+    explicit StageStart(HIPoint at) : point(at) {}
+
     HIPoint point;
     bool buttonDown = true;
     std::vector<BMouseTrackingLoop::Input> input;
@@ -51,7 +53,11 @@ struct StageStart
 // How the first stage of placing ended, for the stage that follows it.
 StageStart Following(CChartItemTracking& first)
 {
-    return StageStart{first.GetCurrentPoint(), first.WasDragged(), first.TakeLeftOverInput(), first.WasDragged()};
+    StageStart next(first.GetCurrentPoint());
+    next.buttonDown = first.WasDragged();
+    next.input = first.TakeLeftOverInput();
+    next.stepAtStart = first.WasDragged();
+    return next;
 }
 
 bool RunLastStage(CChartOverlay& overlay, BMouseTrackingLoop& tracking, StageStart& start, bool firstStep)
@@ -142,7 +148,7 @@ bool CChartOverlay::TrackNewCycleLines(HIPoint start, CLineStudy& study, HIPoint
     const QPointer<QWidget> chart = mView.GetView();
     const QPointer<QWidget> itemWidget = WidgetOf(itemView);
     SetUpForStudy(study);
-    StageStart stage{start};
+    StageStart stage(start);
     // The anchor first, then the spacing until the click (or the release).
     if (last == nullptr &&
         !PlaceFirstAnchor<CChartVerticalLineStudyTracking, CVerticalLineStudy>(
@@ -165,7 +171,7 @@ bool CChartOverlay::TrackNewFibonacci(HIPoint start, CLineStudy& study, HIPoint*
     const QPointer<QWidget> chart = mView.GetView();
     const QPointer<QWidget> itemWidget = WidgetOf(itemView);
     SetUpForStudy(study);
-    StageStart stage{start};
+    StageStart stage(start);
     // Both levels at the first one, then the second follows the mouse until the click (or the release).
     if (last == nullptr &&
         !PlaceFirstAnchor<CChartHorizontalLineStudyTracking, CHorizontalLineStudy>(
@@ -186,7 +192,7 @@ bool CChartOverlay::TrackNewLinearRegression(HIPoint start, CLineStudy& study, H
     const QPointer<QWidget> chart = mView.GetView();
     const QPointer<QWidget> itemWidget = WidgetOf(itemView);
     SetUpForStudy(study);
-    StageStart stage{start};
+    StageStart stage(start);
     // Both ends at the first date, then the second follows the mouse until the click (or the release).
     if (last == nullptr &&
         !PlaceFirstAnchor<CChartVerticalLineStudyTracking, CVerticalLineStudy>(
@@ -207,7 +213,7 @@ bool CChartOverlay::TrackNewTrendline(HIPoint start, CLineStudy& study, HIPoint*
     const QPointer<QWidget> chart = mView.GetView();
     const QPointer<QWidget> itemWidget = WidgetOf(itemView);
     SetUpForStudy(study);
-    StageStart stage{start};
+    StageStart stage(start);
     if (last == nullptr) {
         // The first anchor: picked where the button goes up, or where it went down
         // when it drags; the second then follows until the next click, or the release.
