@@ -98,9 +98,10 @@ public:
     // The short name in the text colour, ": ", then GetValueText.
     BColorString GetValueLegendText(int32_t a, int32_t b, const BRGBAColorRec& background,
                                     const CChartDualRGBARec& textColors, int16_t decimals) const;
-    // "12.345" in the text colour.
-    BColorString GetValueText(int32_t a, int32_t b, const BRGBAColorRec& background,
-                              const CChartDualRGBARec& textColors, int16_t decimals) const;
+    // The values of the study's anchors; each kind answers its own, in its line's
+    // colour. The sample "12.345" in the text colour in the base.
+    virtual BColorString GetValueText(int32_t a, int32_t b, const BRGBAColorRec& background,
+                                      const CChartDualRGBARec& textColors, int16_t decimals) const;
 
     // "Line" (short) or "Base Line Study"; each kind answers its one name.
     virtual BCFString GetName(bool shortName) const;

@@ -5,6 +5,9 @@
 // values is stored as a price of that many units (index x 100000).
 
 #include "charts/CLineStudy.h"
+#include "foundation/BColorString.h"
+
+#include <cstdint>
 
 namespace vexil {
 // The derived prices of a sloped study that cannot be drawn.
@@ -21,6 +24,15 @@ public:
 
     // A copy of a study of this kind (id, event target and readout included).
     explicit TLineStudyKind(const CLineStudy& source) : CLineStudy(source) {}
+
+    // The anchors' values as the short legend gives them after the name (without the
+    // blank that parts them from it).
+    BColorString GetValueText(int32_t, int32_t, const BRGBAColorRec& background, const CChartDualRGBARec& textColors,
+                              int16_t decimals) const override
+    {
+        const BColorString params = GetParamsText(background, textColors, decimals, true);
+        return params.Mid(1, params.GetText().GetLength());
+    }
 
 protected:
     explicit TLineStudyKind(vexil::EventTarget* target) : CLineStudy(target) { typeCode = Code; }

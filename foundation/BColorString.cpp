@@ -4,6 +4,9 @@
 #include "foundation/BStream.h"
 #include "foundation/VectorStreamForms.h"
 
+#include <algorithm>
+#include <cstdint>
+
 
 void BColorStringRec::StreamOut(BStream& stream) const
 {
@@ -54,6 +57,22 @@ void BColorString::SetColor(const BRGBAColorRec& color)
 {
     for (BColorStringRec& run : mRuns)
         run.color = color;
+}
+
+BColorString BColorString::Mid(int32_t start, int32_t n) const
+{
+    BColorString part;
+    const int64_t first = std::max<int64_t>(start, 0);
+    const int64_t end = std::min<int64_t>(int64_t(start) + std::max<int64_t>(n, 0), mText.GetLength());
+    int64_t runStart = 0;
+    for (const BColorStringRec& run : mRuns) {
+        const int64_t from = std::max(first, runStart);
+        const int64_t to = std::min(end, runStart + run.length);
+        if (from < to)
+            part.AppendColored(mText.Mid(int32_t(from), int32_t(to - from)), run.color);
+        runStart += run.length;
+    }
+    return part;
 }
 
 void BColorString::SetColored(BColorString& target, const BCFString& text, const BRGBAColorRec& color)

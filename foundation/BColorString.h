@@ -50,6 +50,9 @@ public:
     void Clear();
     // Gives every run color.
     void SetColor(const BRGBAColorRec& color);
+    // The n units from start (cut at the end), each in the colour it has here; empty
+    // when start is past the end or n <= 0.
+    BColorString Mid(int32_t start, int32_t n) const;
     // Empties target, then appends text as one run in color.
     static void SetColored(BColorString& target, const BCFString& text, const BRGBAColorRec& color);
 

@@ -1,5 +1,8 @@
 #include "ui/BColorStringDrawing.h"
 
+#include "foundation/BCFString.h"
+#include "foundation/BRGBAColorRec.h"
+
 #include <QBitmap>
 #include <QColor>
 #include <QPainter>
@@ -41,6 +44,42 @@ float DrawColorString(const BColorString& text, CGContextRef context, const ATSU
     if (context != nullptr)
         context->restore();
     return x;
+}
+
+BColorString FitColorString(const BColorString& text, const ATSUStyle& style, float width)
+{
+    if (MeasureTextWidth(text.GetText(), style) <= width)
+        return text;
+    const UniChar ellipsisUnit = 0x2026;
+    const BCFString ellipsis(&ellipsisUnit, 1);
+    const BCFString& whole = text.GetText();
+    // Never cut between the two halves of a surrogate pair, nor leave blanks at the cut.
+    const auto cut = [&](int32_t n) {
+        if (n > 0 && n < whole.GetLength() && whole[n] >= 0xDC00 && whole[n] <= 0xDFFF)
+            --n;
+        while (n > 0 && whole[n - 1] == ' ')
+            --n;
+        return n;
+    };
+    const auto shortened = [&](int32_t n) {
+        BColorString part = text.Mid(0, n);
+        if (part.IsEmpty())
+            part.AppendColored(ellipsis, text.GetRuns().empty() ? kOpaqueBlack : text.GetRuns().front().color);
+        else
+            part.Append(ellipsis);
+        return part;
+    };
+    // The longest start that fits: the widths grow with the units kept.
+    int32_t fits = 0;
+    int32_t tooLong = whole.GetLength();
+    while (tooLong - fits > 1) {
+        const int32_t middle = fits + (tooLong - fits) / 2;
+        if (MeasureTextWidth(shortened(cut(middle)).GetText(), style) <= width)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return shortened(cut(fits));
 }
 
 const QBitmap& GetHatchPattern()

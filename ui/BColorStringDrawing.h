@@ -24,6 +24,11 @@ QColor ToQColor(const BRGBAColorRec& color);
 float DrawColorString(const BColorString& text, CGContextRef context, const ATSUStyle& style, float x, float y,
                       int16_t alignment, int16_t verticalAlignment, bool smooth);
 
+// The text when its width in style is at most width; otherwise as much of its start
+// as fits with an ellipsis after it (blanks before the ellipsis dropped, the ellipsis
+// in the colour of the last unit kept), or the ellipsis alone when nothing fits.
+BColorString FitColorString(const BColorString& text, const ATSUStyle& style, float width);
+
 // A 2 x 2 stencil with the dots (0, 0) and (1, 1) set: a brush made of it paints
 // those dots in the brush's colour. Made on first use, kept to the end of the process.
 const QBitmap& GetHatchPattern();

@@ -8,6 +8,9 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 using vexil::ToHIPoint;
@@ -17,10 +20,34 @@ QPointF ToQPointF(const HIPoint& p)
     return QPointF(p.x, p.y);
 }
 
+// The mouse input an event carries; none for other events.
+std::optional<BMouseTrackingLoop::Input> MouseInput(QEvent* event)
+{
+    using Kind = BMouseTrackingLoop::Input::Kind;
+    Kind kind;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        kind = Kind::Move;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        kind = Kind::Press;
+        break;
+    case QEvent::MouseButtonRelease:
+        kind = Kind::Release;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return BMouseTrackingLoop::Input{kind, ToHIPoint(static_cast<QMouseEvent*>(event)->globalPosition())};
+}
+
 } // namespace
 
 // Sees every event of the application while a tracking runs and takes the mouse
-// and the cancel key.
+// and the cancel key. Mouse input already waiting when the tracking has ended is
+// held back: passed on, it would reach the view still grabbing the mouse, whatever
+// lies under it, and a stage that follows would wait for a release already gone.
 class BMouseTrackingLoop::Filter : public QObject
 {
 public:
@@ -29,27 +56,23 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (mLoop.mEnded)
-            return false;
-        switch (event->type()) {
-        case QEvent::MouseMove:
-            Guarded([&] { mLoop.Step(ToHIPoint(static_cast<QMouseEvent*>(event)->globalPosition())); });
+        const std::optional<Input> input = MouseInput(event);
+        if (mLoop.mEnded) {
+            if (!input)
+                return false;
+            mLoop.mLeftOver.push_back(*input);
             return true;
-        case QEvent::MouseButtonRelease:
-            mLoop.End(false);
+        }
+        if (input) {
+            Guarded([&] { mLoop.Feed(*input); });
             return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (mLoop.mEndOnMouseDown)
-                mLoop.End(false);
-            return true;
-        case QEvent::KeyPress:
+        }
+        if (event->type() == QEvent::KeyPress) {
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
                 mLoop.End(true);
             return true;
-        default:
-            return false;
         }
+        return false;
     }
 
 private:
@@ -93,13 +116,21 @@ bool BMouseTrackingLoop::Track(QWidget* view, HIPoint start, bool callStepAtStar
     mEnded = false;
     mCancelled = false;
     mFailure = nullptr;
+    mLeftOver.clear();
+    const std::vector<Input> pending = std::exchange(mPending, {});
 
     if (callStepAtStart)
         TrackStep(true);
+    for (const Input& input : pending) {
+        if (mEnded)
+            mLeftOver.push_back(input);
+        else
+            Feed(input);
+    }
 
     if (view == nullptr) {
         mCancelled = true;
-    } else {
+    } else if (!mEnded) {
         Filter filter(*this);
         QEventLoop loop;
         mLoop = &loop;
@@ -139,6 +170,32 @@ void BMouseTrackingLoop::Step(const HIPoint& global)
     mDelta = HIPoint{global.x - mStartGlobalPoint.x, global.y - mStartGlobalPoint.y};
     TrackStep(false);
     mPreviousDelta = mDelta;
+}
+
+void BMouseTrackingLoop::Feed(const Input& input)
+{
+    if (input.kind == Input::Kind::Move) {
+        Step(input.global);
+        return;
+    }
+    if (input.kind == Input::Kind::Press && !mEndOnMouseDown)
+        return;
+    // The button ends the tracking where it went up or down. When the way there ends
+    // the tracking first (a stage that ends once the mouse drags), the button is the
+    // next stage's.
+    if (input.global.x != mCurrentGlobalPoint.x || input.global.y != mCurrentGlobalPoint.y) {
+        Step(input.global);
+        if (mEnded) {
+            mLeftOver.push_back(input);
+            return;
+        }
+    }
+    End(false);
+}
+
+std::vector<BMouseTrackingLoop::Input> BMouseTrackingLoop::TakeLeftOverInput()
+{
+    return std::exchange(mLeftOver, {});
 }
 
 void BMouseTrackingLoop::EndTracking()

@@ -7,11 +7,12 @@
 #include "ui/QtPlatformTypes.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <exception>
+#include <vector>
 
 class QEventLoop;
-class QWidget;
 
 class BMouseTrackingLoop
 {
@@ -28,6 +29,22 @@ public:
     // then becomes the arrow) or when the view went away. What TrackStep throws ends the
     // tracking without TrackEnd and passes on from here.
     bool Track(QWidget* view, HIPoint start, bool callStepAtStart, bool endOnMouseDown);
+
+    // One piece of mouse input, at a point in global coordinates.
+    struct Input
+    {
+        enum class Kind { Move, Press, Release } kind;
+        HIPoint global;
+    };
+    // Input that was already waiting when the tracking ended (a quick hand queues the
+    // moves and the release of a whole drag at once): it is held back from the view,
+    // not passed on, oldest first. Taking it empties it.
+    std::vector<Input> TakeLeftOverInput();
+    // Input the next Track takes first, after the step at the start and before any new
+    // one, as if it came then: what the stage before in the same gesture left over, so
+    // that nothing is lost between two stages. Whatever comes after the end is left
+    // over again.
+    void SetPendingInput(std::vector<Input> input) { mPending = std::move(input); }
 
     // One step: first only for the call at the start.
     virtual void TrackStep(bool first) = 0;
@@ -67,6 +84,8 @@ private:
     friend class Filter;
 
     void Step(const HIPoint& global);
+    // What a piece of input does to the tracking while it runs.
+    void Feed(const Input& input);
     void End(bool cancelled);
 
     QEventLoop* mLoop = nullptr;
@@ -74,4 +93,6 @@ private:
     bool mEnded = false;
     bool mCancelled = false;
     std::exception_ptr mFailure;
+    std::vector<Input> mPending;
+    std::vector<Input> mLeftOver;
 };

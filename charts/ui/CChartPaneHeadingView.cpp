@@ -55,7 +55,7 @@ void CChartPaneHeadingView::Draw(StCGContext& context, int32_t flags)
     painter->save();
     painter->setClipRect(QRectF(0, 0, std::max(0.0f, w - 5.0f), GetHeight()));
     const ATSUStyle font = vexil::ChartFont(CChartPaneHeadingView::kTextSize);
-    const bool useLong = MeasureTextWidth(mLong.GetText(), font) <= w - 12.0f;
+    const bool useLong = MeasureTextWidth(mLong.GetText(), font) <= GetTextRoom();
     const BColorString& drawn = useLong ? mLong : mShort;
     const float tw = MeasureTextWidth(drawn.GetText(), font);
     float anchor = 6.0f;

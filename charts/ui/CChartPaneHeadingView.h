@@ -34,6 +34,8 @@ public:
     const BColorString& GetLongHeading() const { return mLong; }
     const BColorString& GetShortHeading() const { return mShort; }
     const std::vector<vexil::CChartPaneHeadElementInfo>& GetElements() const { return mElements; }
+    // The width the heading's text may take: the long text is drawn when it fits in it.
+    float GetTextRoom() const { return GetWidth() - 12.0f; }
 
     void Draw(StCGContext& context, int32_t flags);
     using BViewController::Draw;

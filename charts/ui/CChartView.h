@@ -394,8 +394,9 @@ public:
     void ShowCrosshairReadout(int32_t barOffset, int32_t pane);
     // The study's legend, with the decimals of the pane's first value axis.
     void ShowLineStudyReadout(int32_t pane, const CLineStudy& study);
-    // The text as the heading's long and short text, without heading elements.
-    void SetPaneHeadingOverride(int32_t pane, const BColorString& text);
+    // The text as the heading's long text, without heading elements; its short text
+    // is shortText (the text itself when none), shortened to fit the heading.
+    void SetPaneHeadingOverride(int32_t pane, const BColorString& text, const BColorString* shortText = nullptr);
 
     // ---- undo actions (CChartViewActionHost.cpp)
     // The view as the chart undo actions reach it.

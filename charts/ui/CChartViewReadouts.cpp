@@ -4,8 +4,10 @@
 #include "charts/CLineStudy.h"
 #include "charts/ui/CChartPaneHeadingView.h"
 #include "charts/ui/CChartView.h"
+#include "charts/ui/ChartViewDrawing.h"
 #include "foundation/BColorString.h"
 #include "indicators/engine/CIndicator.h"
+#include "ui/BColorStringDrawing.h"
 
 void CChartView::ShowCrosshairReadout(int32_t barOffset, int32_t pane)
 {
@@ -35,13 +37,21 @@ void CChartView::ShowLineStudyReadout(int32_t pane, const CLineStudy& study)
         return;
     const auto& axis = mChart.panes.items[size_t(pane)]->axes.items[0];
     const CChartSpecsRec& specs = mChart.specs;
-    SetPaneHeadingOverride(pane, study.GetLegendText(specs.paneBackground, specs.textColor,
-                                                     axis->GetDecimalPlaces(GetQuoteDecimalPlaces()), false));
+    const int16_t decimals = axis->GetDecimalPlaces(GetQuoteDecimalPlaces());
+    const BColorString shortText = study.GetLegendText(specs.paneBackground, specs.textColor, decimals, true);
+    SetPaneHeadingOverride(pane, study.GetLegendText(specs.paneBackground, specs.textColor, decimals, false),
+                           &shortText);
 }
 
-void CChartView::SetPaneHeadingOverride(int32_t pane, const BColorString& text)
+void CChartView::SetPaneHeadingOverride(int32_t pane, const BColorString& text, const BColorString* shortText)
 {
     if (!IsValidPaneIndex(pane) || mPaneViews.items[size_t(pane)].heading == nullptr)
         return;
-    mPaneViews.items[size_t(pane)].heading->SetTexts(text, text, {});
+    CChartPaneHeadingView& heading = *mPaneViews.items[size_t(pane)].heading;
+    // A readout follows the mouse: cut at the pane's edge it would lose its last
+    // values, so what does not fit is shortened to fit.
+    heading.SetTexts(text,
+                     vexil::FitColorString(shortText != nullptr ? *shortText : text,
+                                           vexil::ChartFont(CChartPaneHeadingView::kTextSize), heading.GetTextRoom()),
+                     {});
 }

@@ -4,9 +4,16 @@
 #include "charts/LineStudyFactory.h"
 #include "charts/LineStudyKinds.h"
 #include "charts/LineStyleMenus.h"
+#include "foundation/BColorString.h"
+#include "foundation/BDate.h"
+#include "indicators/engine/IndicatorLegends.h"
 #include "foundation/EventTarget.h"
 #include "foundation/MenuModel.h"
 #include "tests/charts/ChartTestSupport.h"
+
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace vexil::test {
 namespace {
@@ -115,6 +122,52 @@ TEST_F(LineStudyTest, CycleLines)
         study.SetSeries(RangeOf(lines));
         ExpectNear(Derived(study), c.derived);
         EXPECT_EQ(study.IsValid(), c.valid);
+    }
+}
+
+// Each kind's value text is its own anchors' values, the first in its line's colour:
+// never the base's sample.
+TEST_F(LineStudyTest, EachKindsValueTextIsItsAnchorsValues)
+{
+    BDate first;
+    first.SetDate(2024, 3, 14);
+    BDate second;
+    second.SetDate(2024, 6, 20);
+    const BRGBAColorRec white{1, 1, 1, 1};
+    const CChartDualRGBARec textColors(BRGBAColorRec{0.2f, 0.2f, 0.2f, 1}, BRGBAColorRec{0.2f, 0.2f, 0.2f, 1});
+    const std::string d1 = first.Format().ToUTF8();
+    const std::string d2 = second.Format().ToUTF8();
+    struct Case
+    {
+        std::shared_ptr<CLineStudy> study;
+        std::string text;
+    };
+    auto make = [&](int32_t type, std::function<void(CLineStudy&)> set) {
+        std::shared_ptr<CLineStudy> study = CreateLineStudy(type, nullptr, nullptr, nullptr, false);
+        set(*study);
+        return study;
+    };
+    const Case cases[] = {
+        {make(kVerticalLine, [&](CLineStudy& s) { s.dates[0] = first.GetSeconds(); }), d1},
+        {make(kHorizontalLine, [&](CLineStudy& s) { s.prices[0] = BPrice::FromDouble(1234.5); }), "1,234.50"},
+        {make(kCycleLines, [&](CLineStudy& s) { s.dates[0] = first.GetSeconds(); s.integers[0] = 21; }), d1 + "   21"},
+        {make(kFibonacciLines, [&](CLineStudy& s) { s.prices.items = {BPrice::FromDouble(10), BPrice::FromDouble(12.25)}; }),
+         "10.00 - 12.25"},
+        {make(kRegressionLine, [&](CLineStudy& s) { s.dates.items = {first.GetSeconds(), second.GetSeconds()}; }),
+         d1 + " - " + d2},
+        {make(kTrendLine,
+              [&](CLineStudy& s) {
+                  s.dates.items = {first.GetSeconds(), second.GetSeconds()};
+                  s.prices.items = {BPrice::FromDouble(10), BPrice::FromDouble(12.25)};
+              }),
+         d1 + "  10.00  -  " + d2 + "  12.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.study->GetName(false).ToUTF8());
+        const BColorString value = c.study->GetValueText(0, 0, white, textColors, 2);
+        EXPECT_EQ(value.GetText().ToUTF8(), c.text);
+        ASSERT_FALSE(value.GetRuns().empty());
+        EXPECT_EQ(value.GetRuns().front().color, GetLineColor(c.study->lines[0], white, true));
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace vexil::test {
 namespace {
 
@@ -102,6 +104,27 @@ TEST(ColorStringTest, AppendingKeepsRunsAndText)
     s.Clear();
     EXPECT_TRUE(s.IsEmpty());
     EXPECT_TRUE(s.GetRuns().empty());
+}
+
+TEST(ColorStringTest, MidKeepsEachUnitsColour)
+{
+    BColorString s(BCFString("ab"), kRed);
+    s.AppendColored(BCFString("cde"), kHalfGreen);   // "ab" red, "cde" half green
+    struct Case { int32_t start, n; const char* text; std::vector<BColorStringRec> runs; };
+    const Case cases[] = {
+        {0, 5, "abcde", {{2, kRed}, {3, kHalfGreen}}},
+        {1, 2, "bc", {{1, kRed}, {1, kHalfGreen}}},
+        {2, 99, "cde", {{3, kHalfGreen}}},
+        {0, 1, "a", {{1, kRed}}},
+        {-3, 4, "a", {{1, kRed}}},
+        {5, 1, "", {}},
+        {1, 0, "", {}},
+    };
+    for (const Case& c : cases) {
+        const BColorString part = s.Mid(c.start, c.n);
+        EXPECT_EQ(part.GetText().ToUTF8(), c.text) << c.start << "," << c.n;
+        EXPECT_EQ(part.GetRuns(), c.runs) << c.start << "," << c.n;
+    }
 }
 
 TEST(ColorStringTest, ColourArithmetic)

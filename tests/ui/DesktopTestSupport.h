@@ -23,6 +23,7 @@
 #include <QtTest/QTest>
 
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -312,6 +313,25 @@ inline void XMouseUp(Qt::MouseButton button = Qt::LeftButton)
     const desktop_detail::ToolRun run = desktop_detail::RunTool(
         QStringLiteral("xdotool"), {QStringLiteral("mouseup"), desktop_detail::ButtonNumber(button)});
     EXPECT_TRUE(run.ok) << "xdotool mouseup: " << run.output.toStdString();
+    desktop_detail::SyncWithServer();
+}
+
+// A whole drag given in one go, as a quick hand gives it: the button pressed at the
+// first point, the pointer moved through the others with it held and the button let
+// go at the last, all reaching the X server before the application reads any of it.
+// Returns once the application has handled it (the gestures it starts included).
+inline void XQuickDrag(const std::vector<QPoint>& path, Qt::MouseButton button = Qt::LeftButton)
+{
+    if (path.empty())
+        return;
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(path.front().x()),
+                          QString::number(path.front().y()), QStringLiteral("mousedown"),
+                          desktop_detail::ButtonNumber(button)};
+    for (size_t i = 1; i < path.size(); ++i)
+        arguments += {QStringLiteral("mousemove"), QString::number(path[i].x()), QString::number(path[i].y())};
+    arguments += {QStringLiteral("mouseup"), desktop_detail::ButtonNumber(button)};
+    const desktop_detail::ToolRun run = desktop_detail::RunTool(QStringLiteral("xdotool"), arguments);
+    EXPECT_TRUE(run.ok) << "xdotool drag: " << run.output.toStdString();
     desktop_detail::SyncWithServer();
 }
 

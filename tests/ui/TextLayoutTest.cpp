@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <vector>
+
 namespace vexil::test {
 namespace {
 
@@ -94,6 +96,29 @@ TEST_F(TextLayoutTest, ColorStringDrawsRunsFromTheAlignedStart)
     const Case cases[] = {{1, 249.75f}, {-1, 200}, {0, 300}};   // width 100 from x 200
     for (const Case& c : cases)
         EXPECT_EQ(DrawColorString(text, &painter, style, 200, 20, c.alignment, 1, true), c.end) << c.alignment;
+}
+
+TEST_F(TextLayoutTest, ColorStringTooWideIsShortenedWithAnEllipsis)
+{
+    const SetMetrics metrics(10);   // 10 px a unit
+    SetTextMeasurer(&metrics);
+    const BRGBAColorRec red{1, 0, 0, 1};
+    const BRGBAColorRec blue{0, 0, 1, 1};
+    BColorString text(BCFString("01 34"), red);
+    text.AppendColored(BCFString("56789"), blue);
+    struct Case { float width; const char* fitted; std::vector<BColorStringRec> runs; };
+    const Case cases[] = {
+        {100, "01 3456789", {{5, red}, {5, blue}}},          // fits as it is
+        {75, "01 345\u2026", {{5, red}, {1, blue}, {1, blue}}},   // six units and the ellipsis
+        {65, "01 34\u2026", {{5, red}, {1, red}}},    // the ellipsis in the last kept colour
+        {45, "01\u2026", {{2, red}, {1, red}}},       // no blank before the ellipsis
+        {5, "\u2026", {{1, red}}},                    // nothing fits
+    };
+    for (const Case& c : cases) {
+        const BColorString fitted = FitColorString(text, style, c.width);
+        EXPECT_EQ(fitted.GetText().ToUTF8(), c.fitted) << c.width;
+        EXPECT_EQ(fitted.GetRuns(), c.runs) << c.width;
+    }
 }
 
 TEST_F(TextLayoutTest, HatchPaintsTwoDotsOfFour)

@@ -11,6 +11,11 @@
 #include "charts/ui/CChartPaneHeadingView.h"
 #include "charts/ui/CChartPaneBodyClickView.h"
 #include "charts/ui/CChartTrackings.h"
+#include "charts/ui/ChartViewDrawing.h"
+#include "foundation/BDate.h"
+#include "foundation/TextMeasurer.h"
+#include "ui/BTextLayout.h"
+#include "ui/QtTextMeasurer.h"
 #include "charts/ui/ChartViewActionFactory.h"
 #include "foundation/BAction.h"
 #include "foundation/BVectorStream.h"
@@ -149,6 +154,35 @@ void Press(QWidget* view, QPoint at)
     EXPECT_FALSE(watchdog.fired) << "the gesture did not end by itself";
 }
 
+// Text measured as Qt draws it, while it lives, so that headings are fitted to what
+// the picture shows (the tests' fixed measurer is wider than the drawn glyphs).
+class MeasuredAsDrawn
+{
+public:
+    MeasuredAsDrawn() { SetTextMeasurer(&mMeasurer); }
+    ~MeasuredAsDrawn() { SetTextMeasurer(nullptr); }
+    MeasuredAsDrawn(const MeasuredAsDrawn&) = delete;
+    MeasuredAsDrawn& operator=(const MeasuredAsDrawn&) = delete;
+
+private:
+    QtTextMeasurer mMeasurer;
+};
+
+// Mouse input queued for view, read only when the application next looks: a quick
+// hand's whole gesture can be waiting before the press is read.
+void Queue(QWidget* view, const std::vector<Step>& steps)
+{
+    for (const Step& s : steps) {
+        const QEvent::Type type = s.kind == Step::Move      ? QEvent::MouseMove
+                                  : s.kind == Step::Release ? QEvent::MouseButtonRelease
+                                                            : QEvent::MouseButtonPress;
+        const Qt::MouseButton button = s.kind == Step::Move ? Qt::NoButton : Qt::LeftButton;
+        QCoreApplication::postEvent(view, new QMouseEvent(type, s.at, s.at, view->mapToGlobal(s.at), button,
+                                                          s.kind == Step::Release ? Qt::NoButton : Qt::LeftButton,
+                                                          Qt::NoModifier));
+    }
+}
+
 class ChartWindowTrackingTest : public ChartWindowFixture
 {
 protected:
@@ -192,6 +226,118 @@ protected:
         chart.GetView()->window()->grab();
         chart.SetSelection(kChartSelectLineStudy, line->id, false);
         return line;
+    }
+    // The date of a visible bar (an offset from the first visible one).
+    static uint32_t DateOfBar(CChartView& chart, int32_t bar)
+    {
+        return chart.GetQuoteSeries()[chart.GetFirstVisibleBar() + bar].date;
+    }
+    static BCFString PaneHeading(CChartView& chart, int32_t pane)
+    {
+        return chart.GetPaneViews().items[size_t(pane)].heading->GetLongHeading().GetText();
+    }
+    // The chart's second anchor lies where the gesture ended, at that bar and that row,
+    // and its first where the gesture began, as each kind keeps its anchors.
+    static void ExpectAnchors(CChartView& chart, const CLineStudy& study, int32_t firstBar, QPoint first,
+                              int32_t secondBar, QPoint second)
+    {
+        switch (study.typeCode) {
+        case kCycleLines:
+            EXPECT_EQ(study.dates[0], DateOfBar(chart, firstBar));
+            EXPECT_EQ(study.integers[0], secondBar - firstBar);
+            break;
+        case kFibonacciLines:
+            EXPECT_NEAR(RowOfValue(chart, 0, study.prices[0]), first.y(), 2);
+            EXPECT_NEAR(RowOfValue(chart, 0, study.prices[1]), second.y(), 2);
+            break;
+        case kRegressionLine:
+            EXPECT_EQ(study.dates[0], DateOfBar(chart, firstBar));
+            EXPECT_EQ(study.dates[1], DateOfBar(chart, secondBar));
+            break;
+        default:
+            EXPECT_EQ(study.dates[0], DateOfBar(chart, firstBar));
+            EXPECT_EQ(study.dates[1], DateOfBar(chart, secondBar));
+            EXPECT_NEAR(RowOfValue(chart, 0, study.prices[0]), first.y(), 2);
+            EXPECT_NEAR(RowOfValue(chart, 0, study.prices[1]), second.y(), 2);
+            break;
+        }
+    }
+    // The tools placed by two anchors, by their draw kind.
+    struct TwoAnchorTool
+    {
+        const char* what;
+        int16_t drawKind;
+        int32_t type;
+    };
+    static constexpr TwoAnchorTool kTwoAnchorTools[] = {{"cycle lines", 1, kCycleLines},
+                                                        {"Fibonacci retracements", 2, kFibonacciLines},
+                                                        {"linear regression", 4, kRegressionLine},
+                                                        {"trend line", 5, kTrendLine}};
+
+    // Where a trend line is placed by click, move and click: the first click at a
+    // quarter of the bars, the pointer then at half, the second click at three quarters.
+    struct TrendLineClicks
+    {
+        explicit TrendLineClicks(CChartView& chart)
+            : bars(chart.GetXPositions().size()),
+              click(PointOf(chart, 0, bars / 4, ValueAt(chart, 0, 0.3))),
+              hover(PointOf(chart, 0, bars / 2, ValueAt(chart, 0, 0.5))),
+              second(PointOf(chart, 0, bars * 3 / 4, ValueAt(chart, 0, 0.7)))
+        {
+        }
+        int32_t bars;
+        QPoint click;
+        QPoint hover;
+        QPoint second;
+    };
+
+    // Each two-anchor tool placed by one quick drag that drag gives whole (pressed at
+    // the first point, released at the second, in the body view's coordinates), then a
+    // click elsewhere that click gives: the line ends at the release, the tool is done
+    // afterwards, and the click changes nothing on the chart.
+    void PlaceEachByAQuickDrag(CChartView& chart, const std::function<void(QPoint, QPoint)>& drag,
+                               const std::function<void(QPoint)>& click)
+    {
+        QWidget* body = Body(chart, 0);
+        const int32_t bars = chart.GetXPositions().size();
+        const int32_t firstBar = bars / 3;
+        const int32_t secondBar = bars * 2 / 3;
+        const QPoint press = PointOf(chart, 0, firstBar, ValueAt(chart, 0, 0.3));
+        const QPoint release = PointOf(chart, 0, secondBar, ValueAt(chart, 0, 0.7));
+        const QPoint elsewhere = PointOf(chart, 0, bars / 2, ValueAt(chart, 0, 0.1));
+        for (const TwoAnchorTool& tool : kTwoAnchorTools) {
+            SCOPED_TRACE(tool.what);
+            chart.SetTool(2, tool.drawKind);
+            mActions->made.clear();
+            {
+                Watchdog watchdog(body);
+                drag(press, release);
+                EXPECT_WAIT_EQ(mActions->made, std::vector<std::string>{"LSAd"});
+                EXPECT_FALSE(watchdog.fired) << "the placing did not end at the release";
+            }
+            ASSERT_EQ(mActions->made, std::vector<std::string>{"LSAd"});
+            const std::shared_ptr<CLineStudy> study = LastStudy(chart);
+            ASSERT_NE(study, nullptr);
+            EXPECT_EQ(study->typeCode, tool.type);
+            ExpectAnchors(chart, *study, firstBar, press, secondBar, release);
+            EXPECT_EQ(chart.GetToolMode(), 1);
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+            // The next click elsewhere is a click of the select tool: the chart stays.
+            const std::shared_ptr<CLineStudy> before =
+                CreateLineStudy(study->typeCode, study.get(), nullptr, nullptr, false);
+            const int32_t count = StudyCount(chart);
+            {
+                Watchdog watchdog(body);
+                click(elsewhere);
+                EXPECT_FALSE(watchdog.fired);
+            }
+            EXPECT_EQ(mActions->made, std::vector<std::string>{"LSAd"});
+            EXPECT_EQ(StudyCount(chart), count);
+            EXPECT_TRUE(chart.GetChart().FindLineStudy(study->id)->IsEqual(*before));
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        }
     }
     static int32_t StudyCount(CChartView& chart)
     {
@@ -300,6 +446,129 @@ TEST_F(ChartWindowTrackingTest, EachLineStudyOfTheToolControlsMenuIsDrawn)
         QCoreApplication::processEvents();
         ASSERT_EQ(StudyCount(chart), 0);
     }
+}
+
+// A quick hand (a fast mouse, a touchpad's tap and drag) gives the whole drag before
+// the program reads any of it: the press, the moves and the release all wait at once.
+// The line ends at the release, the tool is done, and the next click is only a click.
+TEST_F(ChartWindowTrackingTest, AQuickDragOfEachTwoAnchorToolEndsAtTheRelease)
+{
+    CChartView& chart = OpenChart();
+    QWidget* body = Body(chart, 0);
+    PlaceEachByAQuickDrag(
+        chart,
+        [body](QPoint press, QPoint release) {
+            // One move, as the window system gives a quick drag's moves run together.
+            Queue(body, {{Step::Press, press}, {Step::Move, release}, {Step::Release, release}});
+            QCoreApplication::processEvents();
+        },
+        [body](QPoint at) {
+            Queue(body, {{Step::Press, at}, {Step::Release, at}});
+            QCoreApplication::processEvents();
+        });
+}
+
+// Placed by a click, a move and a click: after the first click's release, which comes
+// with a move at once, the second anchor follows the mouse until the second click.
+TEST_F(ChartWindowTrackingTest, AClickedTrendLineFollowsTheMouseUntilTheSecondClick)
+{
+    CChartView& chart = OpenChart();
+    QWidget* body = Body(chart, 0);
+    const TrendLineClicks at(chart);
+    const QPoint click = at.click, hover = at.hover, second = at.second;
+    const int32_t bars = at.bars;
+    chart.SetTool(2, 5);
+    bool following = false;
+    Script(body, {{{Step::Release, click}, {Step::Move, hover}}, {{Step::Move, second}, {Step::Press, second}}},
+           [&] {
+               // Between the clicks: nothing added yet, the line drawn to the mouse.
+               following = mActions->made.empty() && chart.GetToolMode() == 2 &&
+                           PaneHeading(chart, 0).Contains(BDate(DateOfBar(chart, bars / 2)).Format());
+           });
+    Press(body, click);
+    EXPECT_TRUE(following);
+    ASSERT_EQ(mActions->made, std::vector<std::string>{"LSAd"});
+    ExpectAnchors(chart, *LastStudy(chart), bars / 4, click, bars * 3 / 4, second);
+    EXPECT_EQ(chart.GetToolMode(), 1);
+}
+
+// While a line is placed the pane heading names its kind and gives the anchor's own
+// value: the date of a vertical line or of cycle lines, the price of a horizontal one.
+TEST_F(ChartWindowTrackingTest, PlacingHeadingsShowTheAnchorsOwnValue)
+{
+    const MeasuredAsDrawn measured;
+    CChartView& chart = OpenChart();
+    QWidget* body = Body(chart, 0);
+    const int32_t bars = chart.GetXPositions().size();
+    const QPoint start = PointOf(chart, 0, bars / 2, ValueAt(chart, 0, 0.6)) + QPoint(1, 0);
+    struct Kind
+    {
+        const char* name;
+        int16_t drawKind;
+        const char* picture;
+    };
+    const Kind kinds[] = {{"Cycle Lines", 1, "placing-cycle-lines-heading.png"},
+                          {"Vertical Line", 6, "placing-vertical-line-heading.png"},
+                          {"Horizontal Line", 3, "placing-horizontal-line-heading.png"}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        chart.SetTool(2, kind.drawKind);
+        mActions->made.clear();
+        BCFString heading;
+        // Read (and pictured) while the button is still down over the anchor.
+        std::vector<std::vector<Step>> batches{{{Step::Move, start}}, {{Step::Release, start}}};
+        if (kind.drawKind == 1)
+            batches.push_back({{Step::Move, start + QPoint(80, 0)}, {Step::Press, start + QPoint(80, 0)}});
+        Script(body, batches, [&] {
+            heading = PaneHeading(chart, 0);
+            chart.GetView()->window()->grab().save(
+                QString::fromStdString(mEnvironment.ArtefactFile(kind.picture).string()), "PNG");
+        });
+        Press(body, start);
+        ASSERT_EQ(mActions->made, std::vector<std::string>{"LSAd"});
+        const std::shared_ptr<CLineStudy> study = LastStudy(chart);
+        const int16_t decimals =
+            chart.GetChart().panes.items[0]->axes.items[0]->GetDecimalPlaces(chart.GetQuoteDecimalPlaces());
+        const BCFString value = kind.drawKind == 3 ? study->prices[0].Format(decimals, true, false)
+                                                   : BDate(study->dates[0]).Format();
+        EXPECT_EQ(heading.ToUTF8(), (BCFString(kind.name) + BCFString(": ") + value).ToUTF8());
+        EXPECT_FALSE(heading.Contains(BCFString("12.345")));
+    }
+}
+
+// In a narrow chart the trend line's readout while it is drawn, longer than the pane
+// is wide, is shortened to fit instead of being cut at the window's edge.
+TEST_F(ChartWindowTrackingTest, ADraggingReadoutTooLongForThePaneIsShortenedToFit)
+{
+    const MeasuredAsDrawn measured;
+    CChartWindow& window = OpenTwoByTwo(0);
+    window.GetWindowRef()->grab();
+    CChartView& chart = *window.GetChartView(0);
+    chart.SetTool(2, 5);
+    QWidget* body = Body(chart, 0);
+    const int32_t bars = chart.GetXPositions().size();
+    const QPoint start = PointOf(chart, 0, bars / 5, ValueAt(chart, 0, 0.3));
+    const QPoint end = PointOf(chart, 0, bars * 4 / 5, ValueAt(chart, 0, 0.7));
+    const CChartPaneHeadingView& heading = *chart.GetPaneViews().items[0].heading;
+    const ATSUStyle font = ChartFont(CChartPaneHeadingView::kTextSize);
+    float longWidth = 0;
+    float shownWidth = 0;
+    BCFString shown;
+    Script(body, {{{Step::Move, end}}, {{Step::Release, end}}}, [&] {
+        longWidth = MeasureTextWidth(heading.GetLongHeading().GetText(), font);
+        shown = heading.GetShortHeading().GetText();
+        shownWidth = MeasureTextWidth(shown, font);
+        window.GetWindowRef()->grab().save(
+            QString::fromStdString(mEnvironment.ArtefactFile("narrow-trend-line-readout.png").string()), "PNG");
+    });
+    Press(body, start);
+    ASSERT_EQ(mActions->made, std::vector<std::string>{"LSAd"});
+    EXPECT_GT(longWidth, heading.GetTextRoom());   // the whole readout would not fit
+    EXPECT_LE(shownWidth, heading.GetTextRoom());
+    // The line's own anchors, whole: its name, both dates and both prices.
+    const std::shared_ptr<CLineStudy> study = LastStudy(chart);
+    EXPECT_TRUE(shown.HasPrefix(BCFString("Trendline: ")));
+    EXPECT_TRUE(shown.Contains(BDate(study->dates[1]).Format())) << shown.ToUTF8();
 }
 
 TEST_F(ChartWindowTrackingTest, PlacingFibonacciLevelsTakesAReleaseAndAClick)
@@ -566,6 +835,69 @@ TEST_F(ChartWindowTrackingDesktopTest, DraggingAHorizontalLineWithThePointerMove
     EXPECT_NEAR(RowOfValue(chart, 0, moved->prices[0]), down.y(), 2);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A quick hand's drag through the X server in one go: the press, the moves and the
+// release all reach the program before it reads the press.
+TEST_F(ChartWindowTrackingDesktopTest, AQuickDragOfEachTwoAnchorToolEndsAtTheRelease)
+{
+    CChartView& chart = OpenChart();
+    ASSERT_TRUE(BringToFront(chart.GetView()->window()));
+    QWidget* body = Body(chart, 0);
+    PlaceEachByAQuickDrag(
+        chart,
+        [body](QPoint press, QPoint release) {
+            XQuickDrag({body->mapToGlobal(press), body->mapToGlobal((press + release) / 2),
+                        body->mapToGlobal(release)});
+        },
+        [body](QPoint at) { XClick(body->mapToGlobal(at)); });
+}
+
+// Placed by a click, a move and a click through the X server: after the first click
+// the second anchor follows the pointer, with the button up, until the second click.
+TEST_F(ChartWindowTrackingDesktopTest, AClickedTrendLineFollowsThePointerUntilTheSecondClick)
+{
+    CChartView& chart = OpenChart();
+    ASSERT_TRUE(BringToFront(chart.GetView()->window()));
+    QWidget* body = Body(chart, 0);
+    const TrendLineClicks at(chart);
+    const QPoint click = at.click, hover = at.hover, second = at.second;
+    const int32_t bars = at.bars;
+    chart.SetTool(2, 5);
+    bool started = false;
+    bool following = false;
+    bool done = false;
+    QObject steps;
+    // The click returns once the placing it starts has ended, so the rest is given from
+    // within it.
+    RecordingFilter pressed([&](QEvent* event) {
+        if (event->type() != QEvent::MouseButtonPress || !event->spontaneous() || started)
+            return;
+        started = true;
+        // One step a tick, each returning to the loop then running: the pointer moved,
+        // then, while the line follows it, the second click.
+        QTimer::singleShot(50, &steps, [&] {
+            XMouseMove(body->mapToGlobal(hover));
+            QTimer::singleShot(50, &steps, [&] {
+                following = VEXIL_WAIT_FOR(
+                                PaneHeading(chart, 0).Contains(BDate(DateOfBar(chart, bars / 2)).Format())) &&
+                            mActions->made.empty() && chart.GetToolMode() == 2;
+                XClick(body->mapToGlobal(second));
+                done = true;
+            });
+        });
+    });
+    body->installEventFilter(&pressed);
+    Watchdog watchdog(body);
+    XClick(body->mapToGlobal(click));
+    EXPECT_WAIT(done);
+    body->removeEventFilter(&pressed);
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_TRUE(following);
+    EXPECT_WAIT_EQ(mActions->made, std::vector<std::string>{"LSAd"});
+    ASSERT_NE(LastStudy(chart), nullptr);
+    ExpectAnchors(chart, *LastStudy(chart), bars / 4, click, bars * 3 / 4, second);
+    EXPECT_EQ(chart.GetToolMode(), 1);
 }
 
 } // namespace
