@@ -10,6 +10,8 @@
 #include "quotes/QFileReadCache.h"
 #include "tests/foundation/LoopbackSocket.h"
 
+#include <vector>
+
 namespace vexil::test {
 namespace {
 
@@ -388,9 +390,11 @@ TEST_F(DialDataSessionFailureTest, APortfolioSessionAsksForItsTickersOnly)
     EXPECT_NE(unread.find("* Portfolio not found.\r\r"), std::string::npos) << unread;
 
     std::vector<const char*> tickers;
-    RegisterPortfolioTickersReader([&tickers](Handle, BVector<CTickerID>& list) {
+    RegisterPortfolioTickersReader([&tickers](Handle) {
+        std::vector<CTickerID> list;
         for (const char* ticker : tickers)
-            list.Insert(Ticker(ticker, 1));
+            list.push_back(Ticker(ticker, 1));
+        return list;
     });
     const std::string empty = RunSession(task, request);
     EXPECT_NE(empty.find("* My Portfolio is empty.\r\r"), std::string::npos) << empty;
