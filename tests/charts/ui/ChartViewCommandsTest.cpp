@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <optional>
 #include <vector>
 
@@ -405,6 +407,33 @@ TEST_F(ChartViewCommandsTest, SnapAndAxisLocationPostTheEditedItem)
     EXPECT_STREQ(mActions->posted.back().code, "YAxs");
     EXPECT_EQ(mActions->posted.back().number, axisId);
     EXPECT_EQ(mActions->editedAxis.location, 3);
+}
+
+// A copied text item of several lines reaches other programs as text whose lines
+// end with line feeds (a plot's values text is its series' lines, each ended so).
+TEST_F(ChartViewCommandsTest, ACopiedTextItemsLinesEndWithLineFeeds)
+{
+    MemoryClipboard clipboard;
+    SetClipboard(&clipboard);
+    CChartView& chart = MakeChart();
+    CChartFile& file = chart.GetChart();
+    auto item = std::make_shared<CChartTextItem>(nullptr);
+    item->text = BCFString("first\rsecond\r\nthird");
+    file.InsertTextItem(item, 0, 0, -1);
+    const auto copy = [&](int32_t kind, int32_t id) {
+        chart.SetSelection(kind, id, false);
+        MenuModel menu;
+        ASSERT_EQ(Status(chart, FourCharCode("copy"), menu), 0);
+        ASSERT_TRUE(menu.GetItem(0)->enabled);
+        chart.ProcessChartCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
+                                  HICommand{FourCharCode("copy"), nullptr, -1});
+    };
+
+    copy(kChartSelectTextItem, item->id);
+    EXPECT_EQ(clipboard.GetText().ToUTF8(), "first\nsecond\nthird");
+    // The item itself keeps the text it stores.
+    EXPECT_EQ(item->text.ToUTF8(), "first\rsecond\r\nthird");
+    SetClipboard(nullptr);
 }
 
 TEST_F(ChartViewCommandsTest, CopyPutsEachItemUnderItsFlavour)
