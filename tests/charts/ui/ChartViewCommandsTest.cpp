@@ -15,9 +15,11 @@
 #include "tests/charts/ui/ChartViewFixture.h"
 
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include <optional>
@@ -409,9 +411,9 @@ TEST_F(ChartViewCommandsTest, SnapAndAxisLocationPostTheEditedItem)
     EXPECT_EQ(mActions->editedAxis.location, 3);
 }
 
-// A copied text item of several lines reaches other programs as text whose lines
-// end with line feeds (a plot's values text is its series' lines, each ended so).
-TEST_F(ChartViewCommandsTest, ACopiedTextItemsLinesEndWithLineFeeds)
+// A copied plot and a copied text item of several lines reach other programs as
+// text whose lines end with line feeds: one line a bar of the plot.
+TEST_F(ChartViewCommandsTest, CopiedPlotsAndTextItemsAreLinesEndedByLineFeeds)
 {
     MemoryClipboard clipboard;
     SetClipboard(&clipboard);
@@ -428,6 +430,21 @@ TEST_F(ChartViewCommandsTest, ACopiedTextItemsLinesEndWithLineFeeds)
         chart.ProcessChartCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
                                   HICommand{FourCharCode("copy"), nullptr, -1});
     };
+
+    // A plot's values, once its worker has calculated them: one line a bar.
+    const auto indicator = file.panes.items[1]->axes.items[0]->indicators.items[0];
+    file.SetIndicatorsSeries(chart.GetQuoteSeries(), -1, -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indicator->GetValuesText().IsNotEmpty(); }, 20000));
+    copy(kChartSelectIndicator, indicator->GetSpec()->id);
+    const std::string plot = clipboard.GetText().ToUTF8();
+    EXPECT_EQ(plot.find('\r'), std::string::npos);
+    ASSERT_FALSE(plot.empty());
+    EXPECT_EQ(plot.back(), '\n');
+    std::istringstream lines(plot);
+    int32_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_NE(line.find('\t'), std::string::npos) << line;
+    EXPECT_GT(count, 100);
 
     copy(kChartSelectTextItem, item->id);
     EXPECT_EQ(clipboard.GetText().ToUTF8(), "first\nsecond\nthird");
