@@ -11,7 +11,7 @@ namespace vexil {
 void RegisterPortfolioHooks()
 {
     SetApplicationHook(hook::kRegisterPortfolioTickersReader,
-                       [] { RegisterPortfolioTickersReader(&ReadPortfolioDocumentTickers); });
+                       [] { RegisterPortfolioTickersReader(&ReadPortfolioDocumentRowTickers); });
     SetApplicationHook(hook::kReadPortfolioViewPrefs, [] { ReadDefaultPortfolioView(); });
     SetApplicationHook(hook::kDefaultPortfolioViewChanged, [] { ReadDefaultPortfolioView(); });
     CPortfolioWindow::Register();

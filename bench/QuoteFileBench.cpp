@@ -11,6 +11,7 @@
 #include "bench/QuoteTreeGenerator.h"
 #include "foundation/BFile.h"
 #include "foundation/MainLoop.h"
+#include "foundation/WorkerPool.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CQuoteFile.h"
 #include "quotes/CVadovuRurozeDB.h"
@@ -404,7 +405,7 @@ void ReadGeneratedTreeAllCores(benchmark::State& state)
     int64_t bytes = 0;
     for (const fs::path& path : files)
         bytes += int64_t(fs::file_size(path));
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto cores = unsigned(vexil::WorkerPool::GetCoreCount());
     const bool reuse = state.range(0) != 0;
     for (auto _ : state) {
         std::atomic<size_t> next{0};
@@ -455,7 +456,7 @@ void OpenTreeThroughCache(benchmark::State& state)
 {
     CachedQuoteTree tree;
     const unsigned threads =
-        state.range(0) > 0 ? unsigned(state.range(0)) : std::max(1u, std::thread::hardware_concurrency());
+        state.range(0) > 0 ? unsigned(state.range(0)) : unsigned(vexil::WorkerPool::GetCoreCount());
     int64_t bytes = 0;
     for (const CTickerID& ticker : tree.tickers) {
         const QFileReadHandle file(ticker);

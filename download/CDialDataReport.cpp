@@ -11,6 +11,7 @@
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
 #include "foundation/FolderWalk.h"
+#include "foundation/LineEnds.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -262,6 +263,8 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
     BCFString previous;
     int64_t stamp = 0;
     GetLastReport(previous, stamp);
-    SetLastReport(report, std::max(int64_t(GetMicroseconds()), stamp + 1));
-    vexil::download::WriteDialDataLogs(report, totals.distributionsText);
+    // Shown and saved as text: every line ends with a line feed.
+    const BCFString text = vexil::WithLineFeeds(report);
+    SetLastReport(text, std::max(int64_t(GetMicroseconds()), stamp + 1));
+    vexil::download::WriteDialDataLogs(text, vexil::WithLineFeeds(totals.distributionsText));
 }

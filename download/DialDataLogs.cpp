@@ -2,6 +2,7 @@
 
 #include "foundation/BCFStringMut.h"
 #include "foundation/BFile.h"
+#include "foundation/LineEnds.h"
 #include "foundation/StSafeSave.h"
 #include "quotes/CDataFoldersRec.h"
 
@@ -41,7 +42,9 @@ void WriteLog(const std::filesystem::path& folder, const char* name, const BCFSt
     BCFStringMut text(entry);
     if (const std::optional<BCFString> old = ReadLog(folder, name))
         text.Append(separator, &*old);
-    const std::string bytes = vexil::download::CutToCharacters(text, vexil::download::kLogCharacterLimit).ToUTF8();
+    // A log written before line feeds were used is converted whole, so the file has one kind of line end.
+    const std::string bytes =
+        vexil::download::CutToCharacters(vexil::WithLineFeeds(text), vexil::download::kLogCharacterLimit).ToUTF8();
     try
     {
         BFile file(folder, BCFString(name), kLogAnyCreator, kLogTextType);
@@ -85,9 +88,9 @@ void WriteDialDataLogs(const BCFString& report, const BCFString& distributions)
         return;
     }
     WriteLog(folder, "Dial Data Results Log", report,
-             BCFString("================================================\r\r"));
+             BCFString("================================================\n\n"));
     if (distributions.IsNotEmpty())
-        WriteLog(folder, "Dial Data Mutual Fund Distributions Log", distributions, BCFString("----------\r"));
+        WriteLog(folder, "Dial Data Mutual Fund Distributions Log", distributions, BCFString("----------\n"));
 }
 
 } // namespace vexil::download

@@ -111,7 +111,8 @@ int64_t CountReportLines(const BCFString& report)
     const std::u16string_view text = report.View();
     for (size_t i = 0; i < text.size(); ++i)
     {
-        if (text[i] != u'\r')
+        // CR, LF and CR LF each end one line.
+        if ((text[i] != u'\r' && text[i] != u'\n') || (text[i] == u'\n' && i > 0 && text[i - 1] == u'\r'))
             continue;
         lines += (int64_t(i) - previous) / 70 + 1;
         previous = int64_t(i);

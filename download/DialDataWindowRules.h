@@ -39,7 +39,7 @@ BCFString GetStatusLine(int32_t state);
 // 0..999; not-a-number gives 0.
 int32_t GetProgressBarValue(double progress);
 
-// Lines the results window makes room for: 1, plus for each carriage return one
+// Lines the results window makes room for: 1, plus for each line end (CR, LF or CR LF) one
 // line and one more per 70 characters since the previous return.
 int64_t CountReportLines(const BCFString& report);
 // Content height of the results window for a report that is not empty: the lines

@@ -2,6 +2,7 @@
 
 #include "foundation/BTextParserDelimitted.h"
 #include "foundation/BUPrefs.h"
+#include "foundation/LineEnds.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CSecurityType.h"
 #include "quotes/CVadovuRurozeDB.h"
@@ -57,7 +58,7 @@ BCFString GetHQOrderText(const std::vector<const CCorvaneHQAdminRec*>& rows)
         // A row without a type gets no letter rather than a NUL inside the text.
         if (const char letter = CSecurityType::GetSecTypeLetter(row->ticker.GetSecType()); letter != 0)
             text += letter;
-        text += '\r';
+        text += kLineEnd;
     }
     return BCFString::FromUTF8(text);
 }

@@ -26,7 +26,7 @@ inline constexpr OSType kHQPriceColumn = FourCharCode("COLF");
 // and the type of field 2's letter when it is one character (0 for any other), else
 // the first type the VadovuRuroze holds the ticker under (0 when none).
 std::vector<CCorvaneHQAdminRec> ParseHQOrderText(const BCFString& text);
-// Each row as ticker, a tab, the type's letter (none for type 0) and a carriage return.
+// Each row as ticker, a tab, the type's letter (none for type 0) and a line feed.
 BCFString GetHQOrderText(const std::vector<const CCorvaneHQAdminRec*>& rows);
 // The document's name: the account without its first '-', '_', the invoice. False
 // (nothing named) when the name could leave the output folder: a '/' or NUL, a

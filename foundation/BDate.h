@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -138,6 +139,9 @@ public:
     static int16_t ParseMonthBytes(std::string_view text);
     // Seconds since midnight of a time text ("14:05", "2:05:09 PM"); 0 when not a time.
     static uint32_t ParseTime(const BCFString& text);
+    // The same, with nothing for a text that is not a time ("0715", "25:00"), so a
+    // typed midnight and a typing error can be told apart.
+    static std::optional<uint32_t> ReadTime(const BCFString& text);
 
     // The count as a big-endian uint32.
     void StreamOut(BStream& stream) const;

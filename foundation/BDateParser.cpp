@@ -403,9 +403,14 @@ BDate StringToDate(const BCFString& text)
 
 uint32_t BDate::ParseTime(const BCFString& text)
 {
+    return ReadTime(text).value_or(0);
+}
+
+std::optional<uint32_t> BDate::ReadTime(const BCFString& text)
+{
     std::string bytes;
     if (!DateTextToMacRoman(text, bytes))
-        return 0;
+        return std::nullopt;
     std::string_view s = TrimDateBlanks(bytes);
     // Hours, minutes and optional seconds separated by ':', then an optional AM/PM.
     int32_t parts[3] = {0, 0, 0};
@@ -418,7 +423,7 @@ uint32_t BDate::ParseTime(const BCFString& text)
         while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - start < 2)
             value = value * 10 + (s[i++] - '0');
         if (i == start)
-            return 0;
+            return std::nullopt;
         parts[count++] = value;
         if (i < s.size() && s[i] == ':')
             ++i;
@@ -426,7 +431,7 @@ uint32_t BDate::ParseTime(const BCFString& text)
             break;
     }
     if (count < 2)
-        return 0;
+        return std::nullopt;
     const std::string_view rest = TrimDateBlanks(s.substr(i));
     int32_t hour = parts[0];
     if (!rest.empty())
@@ -434,10 +439,10 @@ uint32_t BDate::ParseTime(const BCFString& text)
         const bool pm = rest.size() == 2 && UpperAscii(rest[0]) == 'P' && UpperAscii(rest[1]) == 'M';
         const bool am = rest.size() == 2 && UpperAscii(rest[0]) == 'A' && UpperAscii(rest[1]) == 'M';
         if ((!am && !pm) || hour < 1 || hour > 12)
-            return 0;
+            return std::nullopt;
         hour = hour % 12 + (pm ? 12 : 0);
     }
     if (hour > 23 || parts[1] > 59 || parts[2] > 59)
-        return 0;
+        return std::nullopt;
     return uint32_t(hour * 3600 + parts[1] * 60 + parts[2]);
 }

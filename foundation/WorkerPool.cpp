@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace vexil {
 namespace {
 
@@ -176,8 +178,15 @@ WorkerPool::~WorkerPool()
 
 int32_t WorkerPool::GetCoreCount()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? int32_t(cores) : 1;
+    // The CPUs this process may run on (taskset, a container's CPU set), not every
+    // CPU of the machine: more workers than that only take turns on the same cores.
+    const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return int32_t(machine);
+    const int usable = CPU_COUNT(&allowed);
+    return int32_t(std::clamp(unsigned(std::max(usable, 1)), 1u, machine));
 }
 
 void WorkerPool::Run(int32_t count, const Work& work, const Publish& publish, const Poll& poll)

@@ -1,7 +1,7 @@
 #pragma once
 // The one pool of workers that engines share for work split into numbered
 // items (optimise and batch runs, scans, batch processes): one worker per core
-// by default. Items are handed out in index order, each worker at most a window
+// the process may run on by default. Items are handed out in index order, each worker at most a window
 // of items ahead of the oldest unpublished one, and the caller publishes results
 // in index order on its own thread, so what it builds equals a one-worker run.
 // The workers are started by the first run and stay parked between runs until
@@ -35,7 +35,7 @@ public:
         kKeepWorkers,   // they wait, parked, for the next pool of as many workers
     };
 
-    // workerCount workers; 0 or less means one per core (at least 1).
+    // workerCount workers; 0 or less means GetCoreCount().
     explicit WorkerPool(int32_t workerCount = 0, Ending ending = Ending::kJoinWorkers);
     // Joins the parked workers, or keeps them for the next pool when it was made
     // to (one set of each worker count is kept; another is joined). Never during a run.
@@ -44,7 +44,8 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     int32_t GetWorkerCount() const { return mWorkerCount; }
-    // The number of cores of the machine, at least 1.
+    // The number of CPUs the process may run on (its affinity mask), at least 1
+    // and never more than the machine has.
     static int32_t GetCoreCount();
     // The window of Run without one: item k starts only once every item below
     // k - GetWindow() + 1 has been published. A caller that keeps one result

@@ -8,8 +8,9 @@
 #include "portfolio/CPortfolioDocRec.h"
 
 namespace vexil {
+namespace {
 
-void ReadPortfolioDocumentTickers(Handle alias, BVector<CTickerID>& tickers)
+void ReadPortfolioDocument(Handle alias, CPortfolioDocRec& doc)
 {
     constexpr int32_t kFileNotFound = -43;
     const std::filesystem::path path = alias ? ResolveAliasToFSRef(alias) : std::filesystem::path();
@@ -24,10 +25,24 @@ void ReadPortfolioDocumentTickers(Handle alias, BVector<CTickerID>& tickers)
     }
     BDataStream stream;
     stream.SetReadOnlyBuffer(bytes.items.data(), int32_t(bytes.items.size()));
-    CPortfolioDocRec doc;
     doc.StreamIn(stream);
     CPortfolioDocRec::ApplyTickerChanges(doc);
+}
+
+} // namespace
+
+void ReadPortfolioDocumentTickers(Handle alias, BVector<CTickerID>& tickers)
+{
+    CPortfolioDocRec doc;
+    ReadPortfolioDocument(alias, doc);
     doc.CopyTickersTo(tickers);
+}
+
+std::vector<CTickerID> ReadPortfolioDocumentRowTickers(Handle alias)
+{
+    CPortfolioDocRec doc;
+    ReadPortfolioDocument(alias, doc);
+    return doc.GetTickers();
 }
 
 } // namespace vexil

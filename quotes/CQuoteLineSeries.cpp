@@ -4,6 +4,7 @@
 #include "foundation/BDate.h"
 #include "foundation/BException.h"
 #include "foundation/BStream.h"
+#include "foundation/LineEnds.h"
 #include "foundation/VectorStreamForms.h"
 #include "quotes/LineRecycler.h"
 
@@ -406,7 +407,7 @@ BCFString CQuoteLineSeries::GetLinesAsText(int16_t mask, int32_t first, int32_t 
 {
     BCFString text;
     const UniChar tab = 9;
-    const UniChar cr = 13;
+    const UniChar lineEnd = vexil::kLineEndUnit;
     for (int32_t index = std::max(first, 0); index <= last && index < GetCount(); ++index)
     {
         const CQuoteLineRec& line = mLines->items[size_t(index)];
@@ -424,7 +425,7 @@ BCFString CQuoteLineSeries::GetLinesAsText(int16_t mask, int32_t first, int32_t 
             firstField = false;
             text = text + line.GetField(bit).Format(BPrice::kFloat, false, true);
         }
-        text = text + BCFString(&cr, 1);
+        text = text + BCFString(&lineEnd, 1);
     }
     return text;
 }

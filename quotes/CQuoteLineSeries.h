@@ -68,7 +68,7 @@ public:
     // The line a portfolio position code picks (1 last, 2 first, 10 previous, 11..15
     // week/months back, 100..104 calendar periods of today, 200 exact date); -1 none.
     int32_t GetRecNumForPosition(int32_t code, bool nearest, uint32_t date) const;
-    // Lines first..last: date, then tab-separated masked prices, each line ended by CR.
+    // Lines first..last: date, then tab-separated masked prices, each line ended by a line feed.
     BCFString GetLinesAsText(int16_t mask, int32_t first, int32_t last) const;
 
     // File form: duplicates flag byte, count, byte size, the lines big-endian. A count

@@ -8,7 +8,7 @@ BCFString JoinFileNames(const BVector<BCFStringMut>& names)
     for (int32_t i = 0; i < names.GetCount(); ++i)
     {
         if (i > 0)
-            text.AppendChar('\r');
+            text.AppendChar(kLineEnd);
         text.Append(names[i]);
     }
     return text;

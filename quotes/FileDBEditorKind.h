@@ -10,6 +10,7 @@
 #include "foundation/BCFStringMut.h"
 #include "foundation/BException.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/LineEnds.h"
 #include "quotes/FileDBEditorHost.h"
 #include "quotes/NamedListsDB.h"
 
@@ -88,7 +89,7 @@ inline BCFString TableString(const FileDBEditorTable& table, const char* key)
     return LocalizedString(table.stringTable, key);
 }
 
-// Each item's GetText, joined by carriage returns, none after the last.
+// Each item's GetText, one line each, none after the last (clipboard text).
 template <class Item>
 BCFString JoinItemTexts(const BVector<Item>& items)
 {
@@ -96,7 +97,7 @@ BCFString JoinItemTexts(const BVector<Item>& items)
     for (int32_t i = 0; i < items.GetCount(); ++i)
     {
         if (i > 0)
-            text.AppendChar('\r');
+            text.AppendChar(kLineEnd);
         text.Append(items[i].GetText());
     }
     return text;

@@ -24,9 +24,10 @@ void vexil::RegisterPortfolioTickersReader(PortfolioTickersReader reader)
     slot.reader = std::move(reader);
 }
 
-void ReadPortfolioFileTickers(Handle alias, BVector<CTickerID>& tickers)
+namespace {
+
+std::vector<CTickerID> ReadRowTickers(Handle alias)
 {
-    tickers.clear();
     vexil::PortfolioTickersReader reader;
     {
         ReaderSlot& slot = vexil::ProcessContext::Current().Get<ReaderSlot>();
@@ -35,5 +36,25 @@ void ReadPortfolioFileTickers(Handle alias, BVector<CTickerID>& tickers)
     }
     if (!alias || !reader)
         BException::Throw(vexil::kFnfErr);
-    reader(alias, tickers);
+    return reader(alias);
+}
+
+} // namespace
+
+void ReadPortfolioFileTickers(Handle alias, BVector<CTickerID>& tickers)
+{
+    tickers.clear();
+    for (const CTickerID& ticker : ReadRowTickers(alias))
+        tickers.Insert(ticker);
+}
+
+void ReadPortfolioAliasTickers(const StHandleHolder& holder, BVector<CTickerID>& tickers)
+{
+    const StHandleHolder copy(holder);
+    ReadPortfolioFileTickers(copy.Get(), tickers);
+}
+
+void ReadPortfolioRowTickers(Handle alias, std::vector<CTickerID>& tickers)
+{
+    tickers = ReadRowTickers(alias);
 }

@@ -5,6 +5,7 @@
 #include "foundation/BDateLimits.h"
 #include "foundation/BDatePrefs.h"
 #include "foundation/BPricePrefs.h"
+#include "foundation/LineEnds.h"
 #include "foundation/BTextParserDelimitted.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ BCFString FormatQuoteLinesText(const BVector<CQuoteLineRec>& lines)
     for (size_t i = 0; i < sorted.size(); ++i)
     {
         if (i > 0)
-            text.AppendChar('\r');
+            text.AppendChar(kLineEnd);
         text.Append(sorted[i].GetText('\t'));
     }
     return text;

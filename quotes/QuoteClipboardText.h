@@ -1,6 +1,6 @@
 #pragma once
 // The clipboard form of quote lines: one line a row, date then the six values,
-// tab-separated, rows joined by a carriage return with none after the last. What
+// tab-separated, rows joined by a line feed with none after the last. What
 // the quote editor copies it pastes back, into the same window or another.
 
 #include "containers/BVector.h"

@@ -4,6 +4,7 @@
 #include "foundation/BDatePrefs.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/ByteFormat.h"
+#include "foundation/LineEnds.h"
 #include "quotes/CQuoteFile.h"
 #include "quotes/CSecurityType.h"
 #include "quotes/CTickerID.h"
@@ -381,7 +382,7 @@ char* BatchExportFormatter::WriteLines(const CQuoteFile& file, const SecurityTex
             // The last column's delimiter becomes the line's end: cheaper than a test
             // per column. A line without columns is its end alone.
             out -= lastDelim;
-            *out++ = '\r';
+            *out++ = vexil::kLineEnd;
         }
     }
     line = next;

@@ -1,6 +1,6 @@
 #pragma once
 // The text of a batch export: one line per quote line, up to ten columns joined by
-// the delimiter, each line ended by CR, built directly as 8-bit Roman bytes
+// the delimiter, each line ended by a line feed, built directly as 8-bit Roman bytes
 // (characters without a Roman byte become '?'). Columns are written as they stand:
 // a delimiter inside a name or a thousands marker equal to the delimiter is not
 // quoted.

@@ -46,7 +46,7 @@ public:
     int32_t GetChangedCount() const { return mChanged.load(std::memory_order_relaxed); }
     // A copy of the ticker of the security in hand; empty before the first.
     BCFString GetCurrentTicker();
-    // The export text as Roman bytes, lines ended by CR. Read only while the
+    // The export text as Roman bytes, lines ended by a line feed. Read only while the
     // running flag is 0.
     const vexil::BatchExportText& GetExportText() const { return mExportText; }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/BCFStringMut.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/LineEnds.h"
 #include "textimport/CUTIQueue.h"
 
 #include <algorithm>
@@ -151,7 +152,7 @@ BCFString MakeUTILinesText(BCFStringMut& cachedTemplate, const char* table, cons
 int32_t UTIReportContentHeight(const BCFString& report, int32_t lineHeight)
 {
     const std::u16string_view text = report.View();
-    const int64_t lines = int64_t(std::count(text.begin(), text.end(), u'\r')) + 1;
+    const int64_t lines = CountLineEnds(text) + 1;
     return int32_t(std::clamp<int64_t>(lines * lineHeight + 85, 250, 5000));
 }
 

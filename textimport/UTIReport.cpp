@@ -4,6 +4,7 @@
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/LineEnds.h"
 #include "foundation/StSafeSave.h"
 #include "quotes/CDataFoldersRec.h"
 #include "textimport/CUTIQueue.h"
@@ -125,6 +126,13 @@ int32_t JobErrors(const UTITextJobOutcome& o)
     return o.linesLost + int32_t(o.errors.size()) + (o.endedEarly.GetLength() > 0 ? 1 : 0);
 }
 
+// The report is shown and saved as text: every line ends with a line feed, those of
+// the error texts it quotes included.
+UTIReportTexts AsText(const BCFString& report, const BCFString& log)
+{
+    return {WithLineFeeds(report), WithLineFeeds(log)};
+}
+
 // Completes the job with its report and log entry; a dropped job leaves neither.
 template <class Outcome>
 void CompleteWithReport(CUTIQueue& queue, const CUTIJob& job, const Outcome& outcome,
@@ -169,7 +177,7 @@ UTIReportTexts BuildImportReport(const CUTIJob& job, const UTITextJobOutcome& o)
     Dashes(out);
 
     if (FailureOrCancellationBlock(out, o.result, o.failureMessage))
-        return {out, out};
+        return AsText(out, out);
     const int32_t entries = int32_t(o.errors.size());
     const int32_t errors = o.linesLost + entries;
     const int32_t imported = o.accepted - o.weekendFiltered - o.holidayFiltered - o.existingSkipped - errors -
@@ -201,7 +209,7 @@ UTIReportTexts BuildImportReport(const CUTIJob& job, const UTITextJobOutcome& o)
     ErrorEntries(log, o.errors, kUTIMaxLogErrors);
     AddedTickers(out, o.addedTickers);
     AddedTickers(log, o.addedTickers);
-    return {out, log};
+    return AsText(out, log);
 }
 
 UTIReportTexts BuildDocumentReport(const CUTIJob& job, const UTIDocumentJobOutcome& o)
@@ -216,7 +224,7 @@ UTIReportTexts BuildDocumentReport(const CUTIJob& job, const UTIDocumentJobOutco
     out.AppendLine(BCFString(""));
     Dashes(out);
     if (FailureOrCancellationBlock(out, o.result, o.failureMessage))
-        return {out, out};
+        return AsText(out, out);
     const int32_t entries = int32_t(o.errors.size());
     const int32_t errors = o.linesLost + entries;
     const int32_t imported = o.recordsRead - o.notInDatabase - o.existingSkipped - errors - o.notImported;
@@ -231,7 +239,7 @@ UTIReportTexts BuildDocumentReport(const CUTIJob& job, const UTIDocumentJobOutco
     AddedTickers(out, o.addedTickers);
     TickerList(out, o.updatedTickers, "The following quote file was updated:",
                "The following quote files were updated:");
-    return {out, out};
+    return AsText(out, out);
 }
 
 void WriteImportReport(CUTIQueue& queue, const CUTIJob& job, const UTITextJobOutcome& outcome)
@@ -253,7 +261,7 @@ std::u16string LogEntry(const BCFString& text)
 {
     std::u16string entry(text.View());
     entry.append(61, u'=');
-    entry.append(u"\r\r");
+    entry.append(2, kLineEndUnit);
     return entry;
 }
 
@@ -275,7 +283,8 @@ void PrependToLog(std::u16string content)
 {
     try
     {
-        content += ReadUTILog().View();
+        // A log written before line feeds were used is converted whole.
+        content = std::u16string(WithLineFeeds(BCFString(content + std::u16string(ReadUTILog().View()))).View());
         if (content.size() > size_t(kUTIMaxLogCharacters))
         {
             size_t keep = size_t(kUTIMaxLogCharacters);

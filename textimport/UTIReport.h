@@ -1,7 +1,7 @@
 #pragma once
 // The report every import job that is not dropped ends with, and the "UTI Log" text
 // file in the "Logs" folder that keeps the newest reports first (at most 100,000
-// characters, reports separated by a line of 61 '='). Line ends are CR.
+// characters, reports separated by a line of 61 '='). Line ends are line feeds.
 
 #include "containers/BVectorSorted.h"
 #include "foundation/BCFString.h"

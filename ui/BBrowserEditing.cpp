@@ -244,6 +244,9 @@ void BBrowser::BeginEditField(DataBrowserItemID item, DataBrowserPropertyID colu
     field->installEventFilter(new EditFieldKeys(field, mControl));
     field->show();
     field->setFocus();
+    // Whatever text the window gave the cell is selected whole, however the edit
+    // started (a click, Return, Tab): typing replaces it, never joins it.
+    field->selectAll();
 }
 
 void BBrowser::EndEditField(bool accept)

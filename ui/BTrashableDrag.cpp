@@ -1,5 +1,6 @@
 #include "ui/BTrashableDrag.h"
 
+#include "foundation/LineEnds.h"
 #include "foundation/ProcessContext.h"
 #include "foundation/TrashFolder.h"
 #include "ui/DragFlavors.h"
@@ -78,11 +79,8 @@ OSStatus BTrashableDrag::AddStandInFile(QMimeData& drag, const BCFString& name, 
         return OSStatus(error.value());
     const fs::path file = folder / StandInName(name);
     {
-        std::string bytes = text.ToUTF8();
-        for (char& c : bytes)
-            if (c == '\r')
-                c = '\n';
-        bytes += '\n';
+        std::string bytes = vexil::WithLineFeeds(text.ToUTF8());
+        bytes += vexil::kLineEnd;
         std::ofstream out(file, std::ios::binary);
         out.write(bytes.data(), std::streamsize(bytes.size()));
         if (!out)

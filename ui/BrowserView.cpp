@@ -232,17 +232,22 @@ bool BrowserView::StartCellEdit(DataBrowserItemID item, DataBrowserPropertyID co
         return false;
     scrollTo(index);
     if (mModel->ColumnAt(modelColumn).property.propertyType == kDataBrowserCustomType) {
-        // The framework field sits a little inside the cell and runs past its right edge.
+        // The framework field sits a little inside the cell, its frame drawn within
+        // it: a field wider than its cell would cover the next one.
         QRect cell = CellRect(item, modelColumn);
-        cell.adjust(0, 2, 9, -2);
+        cell.adjust(0, 2, 0, -2);
         owner->BeginEditField(item, column, ToRectTruncated(cell));
         return owner->HasEditField();
     }
     mAllowEdit = true;
     const bool started = QAbstractItemView::edit(index, QAbstractItemView::AllEditTriggers, nullptr);
     mAllowEdit = false;
-    if (started && mEditor != nullptr)
+    if (started && mEditor != nullptr) {
         mEditor->setFocus();
+        // The cell's text, as the window set it when the edit started, is selected
+        // whole however the edit started: typing replaces it.
+        mEditor->selectAll();
+    }
     return started;
 }
 

@@ -121,7 +121,7 @@ public:
     // Moves the pending items into the pending destination; replacing deletes clashing
     // entries first. The fixed folder beeps; a failure shows the error, the next follows.
     void MoveItems(bool replacing);
-    // Puts the selected items' names on the clipboard, one per line (carriage returns).
+    // Puts the selected items' names on the clipboard, one per line (line feeds between them).
     void CopyNames();
     // Copies the one selected item beside itself ("Name 1.ext"), with a portfolio's suite.
     void DuplicateSelection();

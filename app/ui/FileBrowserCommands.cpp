@@ -15,6 +15,7 @@
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
 #include "foundation/FolderWalk.h"
+#include "foundation/LineEnds.h"
 #include "foundation/Scrap.h"
 #include "ui/BAlert.h"
 #include "ui/BCarbonEvent.h"
@@ -395,7 +396,7 @@ void CFileBrowserWindow::CopyNames()
     for (const CFileBrowserCatalogInfoRec& rec : mList.GetGUISortedSelectedItemsVector())
     {
         if (text.GetLength() > 0)
-            text.Append(BCFString("\r"));
+            text.AppendChar(vexil::kLineEnd);
         text.Append(rec.name);
     }
     PutScrapText(text);

@@ -18,6 +18,7 @@
 #include "foundation/BVectorStream.h"
 #include "foundation/ClipboardSeam.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/LineEnds.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
@@ -447,7 +448,8 @@ void CChartView::CopySelection(int32_t kind, int32_t id)
     } else if (kind == vexil::kChartSelectTextItem) {
         if (auto item = mChart.FindTextItem(id)) {
             item->StreamOut(stream);
-            text = item->text;
+            // The item keeps its own line ends; other programs get line feeds.
+            text = vexil::WithLineFeeds(item->text);
             flavor = kTextItemFlavor;
         }
     }

@@ -4,8 +4,11 @@
 #include "download/ui/DialDataForms.h"
 #include "foundation/CharacterFilters.h"
 #include "quotes/CHolidaysDB.h"
+#include "ui/BAlert.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
+
+#include <optional>
 
 namespace {
 
@@ -29,9 +32,12 @@ BCFString TimeText(BDate time)
     return time.GetTimeString(false, false);
 }
 
-BDate ReadTime(const BEditText& field)
+// OK refuses a switched-on field that does not read; a switched-off one that does
+// not read keeps the time it had, never becoming midnight.
+BDate ReadTime(const BEditText& field, BDate kept)
 {
-    return BDate(BDate::ParseTime(field.GetText()));
+    const std::optional<uint32_t> seconds = BDate::ReadTime(field.GetText());
+    return seconds ? BDate(*seconds) : kept;
 }
 
 } // namespace
@@ -123,14 +129,36 @@ void CDialDataSchedulesDialog::ReceiveMessage(MessageT message, int32_t size, vo
         BDialog::ReceiveMessage(message, size, parameter);
 }
 
+OSStatus CDialDataSchedulesDialog::DoOK(BCarbonEvent event)
+{
+    // A time that does not read would be stored as midnight and run the download
+    // then: the sheet stays open on the field until it reads. A switched-off field
+    // shows a stored time and cannot be typed into.
+    for (BEditText* field : {&mDailyTime, &mIntradayStart, &mIntradayEnd})
+    {
+        if (!field->IsActive() || BDate::ReadTime(field->GetText()))
+            continue;
+        field->SetFocus(1);
+        field->SelectAll();
+        BAlert alert(vexil::DialDataText("The time you typed cannot be read."),
+                     vexil::DialDataText("Type a time such as 7:15 AM or 19:15."), GetWindowRef());
+        alert.params.position = kWindowAlertPositionParentWindow;
+        alert.Run();
+        field->SetFocus(1);
+        field->SelectAll();
+        return 0;
+    }
+    return BDialog::DoOK(event);
+}
+
 int32_t CDialDataSchedulesDialog::GetResultData()
 {
     CDialDataSchedulesRec result = mSchedules;
     result.dailyOn = mDailyOn.IsChecked();
-    result.dailyTime = ReadTime(mDailyTime);
+    result.dailyTime = ReadTime(mDailyTime, mSchedules.dailyTime);
     result.intradayOn = mIntradayOn.IsChecked();
-    result.intradayStart = ReadTime(mIntradayStart);
-    result.intradayEnd = ReadTime(mIntradayEnd);
+    result.intradayStart = ReadTime(mIntradayStart, mSchedules.intradayStart);
+    result.intradayEnd = ReadTime(mIntradayEnd, mSchedules.intradayEnd);
     result.intradayPeriodCode = vexil::GetPeriodCode(mPeriod.GetSelectedItem());
     result.weekdayBits = 0;
     for (size_t i = 0; i < mWeekdays.size(); ++i)

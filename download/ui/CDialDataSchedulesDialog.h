@@ -1,7 +1,7 @@
 #pragma once
 // The schedules sheet of the download window: the daily run, the intraday runs
 // (start, end, period), the weekdays and the holiday list. The times are read as
-// typed ("h:mm", "h:mm AM/PM", "HH:mm:ss"). Its holiday pop-up follows changes of
+// typed ("h:mm", "h:mm AM/PM", "HH:mm:ss"); OK refuses one that does not read. Its holiday pop-up follows changes of
 // the holidays database; its "Show Holidays Window" item opens that window and is
 // never taken as the holiday list. An OK hands a new record to the parent; Cancel
 // changes nothing. Main thread only.
@@ -31,6 +31,9 @@ public:
     BCFString GetNibName() override { return BCFString("Dial Data"); }
     BCFString GetNibWindowName() override { return BCFString("Dial Data Schedules"); }
     BCFString GetAutosaveName() override { return BCFString("DialDataSchedulesSheet"); }
+    // A time field that is switched on and does not read as a time keeps the sheet
+    // open: the field is selected and an alert says what a time looks like.
+    OSStatus DoOK(BCarbonEvent event) override;
     // The record with the controls' values; answers 1.
     int32_t GetResultData() override;
     // The daily or intraday box changed: the enabling follows; a holiday choice of

@@ -11,6 +11,7 @@
 #include "foundation/BFile.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
+#include "foundation/LineEnds.h"
 #include "foundation/ProcessContext.h"
 #include "foundation/StHandle.h"
 #include "foundation/WindowPosition.h"
@@ -831,7 +832,7 @@ BCFString CPortfolioWindow::MakeRowsText(const std::vector<int32_t>& rowIds, boo
                 text += '\t';
             text += mSheet->GetCellText(position, shown[c]).text.ToUTF8();
         }
-        text += '\r';
+        text += vexil::kLineEnd;
     };
     if (withHeadings) {
         for (size_t c = 0; c < shown.size(); ++c) {
@@ -839,7 +840,8 @@ BCFString CPortfolioWindow::MakeRowsText(const std::vector<int32_t>& rowIds, boo
                 text += '\t';
             text += mDocument->GetColumn(shown[c]).name.ToUTF8();
         }
-        text += "\r\r";
+        text += vexil::kLineEnd;
+        text += vexil::kLineEnd;
     }
     for (int32_t i = 0; i < mSheet->GetRowCount(); ++i) {
         const int32_t id = mSheet->rowRecs[i].rowId;
@@ -848,13 +850,13 @@ BCFString CPortfolioWindow::MakeRowsText(const std::vector<int32_t>& rowIds, boo
         if (tickersOnly) {
             const CPortfolioRowRec* row = mDocument->GetRow(id);
             if (row != nullptr)
-                text += row->ticker.GetTicker().ToUTF8() + '\t' + CSecurityType::GetSecTypeName(row->ticker.GetSecType(), false, false, false).ToUTF8() + '\r';
+                text += row->ticker.GetTicker().ToUTF8() + '\t' + CSecurityType::GetSecTypeName(row->ticker.GetSecType(), false, false, false).ToUTF8() + vexil::kLineEnd;
         } else {
             line(i);
         }
     }
     if (withHeadings) {
-        text += '\r';
+        text += vexil::kLineEnd;
         for (int32_t i = 0; i < mSheet->GetRowCount(); ++i)
             if (!vexil::IsRealPortfolioRow(mSheet->rowRecs[i].rowId))
                 line(i);

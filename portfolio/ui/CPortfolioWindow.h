@@ -177,7 +177,7 @@ public:
     BCFString GetLastActionError() const { return mLastActionError; }
 
     // The rows as text in display order: the headings, the rows, a blank line
-    // and the summary rows, tab between cells, CR after each line.
+    // and the summary rows, tab between cells, a line feed after each line.
     BCFString GetRowsAsText() const;
     // The rows of rowIds as the list shows them: with tickersOnly the ticker and
     // its type, else every cell; withHeadings adds the headings and summary rows.

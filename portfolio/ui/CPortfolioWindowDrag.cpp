@@ -1,6 +1,7 @@
 #include "portfolio/ui/CPortfolioWindow.h"
 
 #include "foundation/BVectorStream.h"
+#include "foundation/LineEnds.h"
 #include "portfolio/CPortfolioDocRec.h"
 #include "portfolio/ui/CPortfolioPasteAction.h"
 #include "ui/DragFlavors.h"
@@ -33,7 +34,7 @@ OSStatus CPortfolioWindow::DoBrowserAddDragItem(ControlRef browser, DragRef drag
         std::string tickers;
         for (int32_t id : rowIds)
             if (const CPortfolioRowRec* row = mDocument->GetRow(id))
-                tickers += row->ticker.GetTicker().ToUTF8() + '\r';
+                tickers += row->ticker.GetTicker().ToUTF8() + vexil::kLineEnd;
         writable.AddTextFlavors(kDragItem, BCFString::FromUTF8(tickers));
         BVectorStream stream;
         mDocument->WriteRows(stream, rowIds);

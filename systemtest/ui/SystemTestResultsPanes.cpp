@@ -5,6 +5,7 @@
 
 #include "foundation/BCFStringMut.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/LineEnds.h"
 #include "foundation/Scrap.h"
 #include "indicators/CSystemTestItemRec.h"
 #include "indicators/TradingSystemTexts.h"
@@ -413,9 +414,7 @@ BCFString CSystemTestResultsWindow::GetCopyText() const
     const BCFString rows = BCFString::JoinRows(
         BuildTableRows(mDoc.TestedItems, GetShownColumns(), mDoc.Spec.TestType, mFormat, true), '\t');
     // Text for other programs ends its lines with a line feed; the cells hold no line ends.
-    std::u16string text(rows.View());
-    std::replace(text.begin(), text.end(), u'\r', u'\n');
-    return BCFString(std::move(text));
+    return vexil::WithLineFeeds(rows);
 }
 
 void CSystemTestResultsWindow::CopyToClipboard()

@@ -10,6 +10,8 @@
 #include "portfolio/ui/CPortfolioWindowRowRec.h"
 #include "portfolio/ui/CPortfolioAddRowsAction.h"
 #include "portfolio/ui/CPortfolioWindow.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/QFileReadHandle.h"
 #include "quotes/ui/CHolidaysWindow.h"
 #include "quotes/ui/CQuotesWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
@@ -305,6 +307,99 @@ TEST_F(EditKeysTest, SelectAllSelectsEveryLineOfTheQuoteEditor)
     ASSERT_EQ(window->GetList().GetSelectedCount(), 1);   // the last line, at opening
     EditItem(*bar, "Select All");
     EXPECT_EQ(window->GetList().GetSelectedCount(), 2);
+}
+
+// The clipboard's text as another program reads it: one entry per line, no CR left.
+QStringList ClipboardLines()
+{
+    QString text = QGuiApplication::clipboard()->text();
+    EXPECT_FALSE(text.contains(QChar('\r'))) << text.toStdString();
+    if (text.endsWith(QChar('\n')))
+        text.chop(1);
+    return text.split(QChar('\n'));
+}
+
+// Rows copied through the Edit menu reach other programs as one line per row, each
+// ended by a line feed.
+TEST_F(EditKeysTest, CopiedRowsReachOtherProgramsAsLinesEndedByLineFeeds)
+{
+    const CTickerID ticker = KnownPortfolioTicker("ACME");
+    CQuotesWindow::OpenForTicker(ticker);
+    CQuotesWindow* quotes = CQuotesWindow::FindForTicker(ticker);
+    ASSERT_NE(quotes, nullptr);
+    QMenuBar* bar = BarOf(*quotes);
+    ASSERT_NE(bar, nullptr);
+    EditItem(*bar, "Select All");
+    EditItem(*bar, "Copy");
+    QStringList lines = ClipboardLines();
+    ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+    for (const QString& line : lines)
+        EXPECT_EQ(line.count(QChar('\t')), 6) << line.toStdString();
+
+    CPortfolioWindow* portfolio = CPortfolioWindow::NewWithTickers({ticker, KnownPortfolioTicker("BBB")});
+    ASSERT_NE(portfolio, nullptr);
+    bar = BarOf(*portfolio);
+    ASSERT_NE(bar, nullptr);
+    portfolio->GetBrowser().SelectAll(false);
+    portfolio->GetBrowser().GetControlRef()->setFocus();
+    EditItem(*bar, "Copy");
+    lines = ClipboardLines();
+    ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("ACME\t") || lines[1].startsWith("ACME\t")) << lines.join('|').toStdString();
+    EditItem(*bar, "Cut");
+    EXPECT_EQ(ClipboardLines().size(), 2);
+
+    BDate fourth;
+    fourth.SetDate(2008, 7, 4);
+    BDate christmas;
+    christmas.SetDate(2008, 12, 25);
+    CHolidaysDBRec file;
+    file.name = BCFString("NYSE");
+    file.holidays.Insert(CHoliday(fourth, "Fourth"));
+    file.holidays.Insert(CHoliday(christmas, "Christmas"));
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(file, false, nullptr, nullptr);
+    CHolidaysWindow* holidays = CHolidaysWindow::ShowHolidaysWindow();
+    ASSERT_NE(holidays, nullptr);
+    BVector<BCFStringMut> names(1);
+    names.push_back(BCFStringMut("NYSE"));
+    holidays->SelectFiles(names, false);
+    holidays->RebuildItemList();
+    holidays->GetItems().SelectAll(false);
+    holidays->GetItems().GetControlRef()->setFocus();
+    bar = BarOf(*holidays);
+    ASSERT_NE(bar, nullptr);
+    EditItem(*bar, "Copy");
+    EXPECT_EQ(ClipboardLines(), (QStringList{"7/4/08\tFourth", "12/25/08\tChristmas"}));
+}
+
+// Quote lines another program put on the clipboard read the same whichever of the
+// three line ends they carry.
+TEST_F(EditKeysTest, PastedQuoteLinesReadTheSameWithAnyLineEnd)
+{
+    std::vector<std::vector<std::string>> pasted;
+    for (const char* end : {"\r", "\n", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        const CTickerID ticker = KnownPortfolioTicker(pasted.empty() ? "PCR" : pasted.size() == 1 ? "PLF" : "PCRLF");
+        CQuotesWindow::OpenForTicker(ticker);
+        CQuotesWindow* window = CQuotesWindow::FindForTicker(ticker);
+        ASSERT_NE(window, nullptr);
+        QMenuBar* bar = BarOf(*window);
+        ASSERT_NE(bar, nullptr);
+        const std::string text = std::string("1/5/2021\t1\t2\t0.5\t1.5\t100\t0") + end +
+                                 "1/6/2021\t2\t3\t1\t2.5\t200\t0" + end;
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+        EditItem(*bar, "Paste");
+        const QFileReadHandle file(ticker);
+        std::vector<std::string> lines;
+        // The two lines the file had and the two pasted.
+        for (const CQuoteLineRec& line : file->lines.GetLines().items)
+            lines.push_back(line.GetText('\t').ToUTF8());
+        EXPECT_EQ(lines.size(), 4u);
+        pasted.push_back(lines);
+    }
+    ASSERT_EQ(pasted.size(), 3u);
+    EXPECT_EQ(pasted[1], pasted[0]);
+    EXPECT_EQ(pasted[2], pasted[0]);
 }
 
 // Tickers another program put on the clipboard as plain text, one a line with any of

@@ -120,9 +120,9 @@ TEST_P(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
                 << child->geometry().bottom() << " under the report from " << reportPane->geometry().top();
     EXPECT_NE(results->GetReportText().ToUTF8().find("No errors."), std::string::npos);
     const std::string report = done[0].report.ToUTF8();
-    EXPECT_NE(report.find("Settings: Custom\r"), std::string::npos) << report;
-    EXPECT_NE(report.find("209575 lines of text were encountered.\r209568 lines were successfully imported.\r\rNo "
-                          "errors.\r\r"),
+    EXPECT_NE(report.find("Settings: Custom\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("209575 lines of text were encountered.\n209568 lines were successfully imported.\n\nNo "
+                          "errors.\n\n"),
               std::string::npos)
         << report;
 

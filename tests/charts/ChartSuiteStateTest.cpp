@@ -7,6 +7,7 @@
 #include "tests/foundation/TestEnvironment.h"
 
 #include <fstream>
+#include <vector>
 
 namespace vexil::test {
 namespace {
@@ -266,11 +267,13 @@ TEST_F(ChartSuiteStateTest, PortfolioContentsComeFromThePortfolioFile)
     const std::filesystem::path file = GetDataFolders().portfolios / "Growth";
     std::ofstream(file) << "VXLaVXLp0001fingerprint and rows";
     bool unreadable = false;
-    RegisterPortfolioTickersReader([&](Handle, BVector<CTickerID>& tickers) {
+    RegisterPortfolioTickersReader([&](Handle) {
+        std::vector<CTickerID> tickers;
         if (unreadable)
             BException::Throw(-39);
-        tickers.Insert(Stock("BB"));
-        tickers.Insert(Stock("AA"));
+        tickers.push_back(Stock("BB"));
+        tickers.push_back(Stock("AA"));
+        return tickers;
     });
     FileSourcesHost files;
     CChartSuite portfolio(files);

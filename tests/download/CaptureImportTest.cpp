@@ -30,7 +30,7 @@ TEST_F(CaptureImportTest, FundAndSymbolRules)
          [](CaptureImportTest& t) { t.MakeFile("FUNDX", 2, {2, 3, 4}); }, false, FundLine("080107", "10", "250"),
          [&](CaptureImportTest& t, const std::string& report) {
              EXPECT_EQ(ReadFileBytes(GetDataFolders().logs / "Dial Data Mutual Fund Distributions Log"),
-                       "01/08/08\tFUNDX\t01/07/08\t0.25000\r");
+                       "01/08/08\tFUNDX\t01/07/08\t0.25000\n");
              EXPECT_TRUE(t.Lines("FUNDX", 2)[2].close == 10.0);
              EXPECT_EQ(report.find("distribution"), std::string::npos);
          }},
@@ -51,7 +51,7 @@ TEST_F(CaptureImportTest, FundAndSymbolRules)
          FundLine("080107", "10", "250") + FundLine("080108", "10", "250"),
          [&](CaptureImportTest& t, const std::string& report) {
              EXPECT_NE(report.find("2 mutual fund distributions were detected in this session.  The quotes files "
-                                   "were automatically back-adjusted for the distributions.\r\r"),
+                                   "were automatically back-adjusted for the distributions.\n\n"),
                        std::string::npos);
              const double twice = 10.0 * 10.0 / 10.25 * 10.0 / 10.25;
              EXPECT_TRUE(t.Lines("FUNDX", 2)[0].close == twice) << t.Lines("FUNDX", 2)[0].close.GetDouble();
@@ -85,7 +85,7 @@ TEST_F(CaptureImportTest, FundAndSymbolRules)
          [](CaptureImportTest& t) { t.MakeFile("IBM", 1, {2}); }, true,
          ReplyLine("*NADV", "080107", "12.34", "5.67", "1.00", "0") + "\r\n",
          [&](CaptureImportTest& t, const std::string& report) {
-             EXPECT_NE(report.find("Records imported:         0\r"), std::string::npos);
+             EXPECT_NE(report.find("Records imported:         0\n"), std::string::npos);
              EXPECT_EQ(t.Lines("IBM", 1).GetCount(), 1);
          }},
     };

@@ -10,23 +10,25 @@
 #include "quotes/QFileReadCache.h"
 #include "tests/foundation/LoopbackSocket.h"
 
+#include <vector>
+
 namespace vexil::test {
 namespace {
 
-constexpr const char* kCounts = "Symbols reviewed:                1\rSymbols requiring updates:  1\r\r";
+constexpr const char* kCounts = "Symbols reviewed:                1\nSymbols requiring updates:  1\n\n";
 constexpr const char* kNotUpdated = "Your quotes database was not updated.";
 
 std::string FailureHeader()
 {
-    return std::string("Dial Data Session Report\rRun time: ") +
+    return std::string("Dial Data Session Report\nRun time: ") +
            MakeDate(2008, 1, 8, 18, 0, 0).GetDateTimeString(1, true).ToUTF8() +
-           "\r\rDates: 1/1/08 - 1/8/08\rTickers: Entire database\r\r--------------------------------------\r\r";
+           "\n\nDates: 1/1/08 - 1/8/08\nTickers: Entire database\n\n--------------------------------------\n\n";
 }
 
 // The report after its header; the header must be the usual one but for the dates.
 std::string Tail(const std::string& report)
 {
-    const std::string rule = "--------------------------------------\r\r";
+    const std::string rule = "--------------------------------------\n\n";
     const size_t at = report.find(rule);
     if (at == std::string::npos)
         return "no header: " + report;
@@ -34,7 +36,7 @@ std::string Tail(const std::string& report)
     const std::string usual = FailureHeader();
     const size_t dates = header.find("Dates: ");
     if (header.compare(0, dates, usual, 0, dates) != 0 ||
-        header.substr(header.find("\rTickers")) != usual.substr(usual.find("\rTickers")))
+        header.substr(header.find("\nTickers")) != usual.substr(usual.find("\nTickers")))
         return "other header: " + report;
     return report.substr(at + rule.size());
 }
@@ -69,17 +71,17 @@ TEST_F(DialDataSessionFailureTest, ChecksAndLoginFailuresEndTheSessionWithTheirT
     };
     const Case cases[] = {
         {"110 comes before 100", true, false, true, DialDataPeer::Fault::None,
-         "* An error was encountered before attempting to connect to Dial Data:\rInvalid Start Date.\r\r"},
+         "* An error was encountered before attempting to connect to Dial Data:\nInvalid Start Date.\n\n"},
         {"140: no tickers", false, false, false, DialDataPeer::Fault::None,
-         "* An error was encountered before attempting to connect to Dial Data:\r"
-         "Your Vexil database contains no tickers to update.\r\r"},
+         "* An error was encountered before attempting to connect to Dial Data:\n"
+         "Your Vexil database contains no tickers to update.\n\n"},
         {"150: nothing to update", true, true, false, DialDataPeer::Fault::None,
-         "Symbols reviewed:                1\rSymbols requiring updates:  0\r\r"
-         "* None of the specified quote files require updating.\r\r"},
+         "Symbols reviewed:                1\nSymbols requiring updates:  0\n\n"
+         "* None of the specified quote files require updating.\n\n"},
         {"200: wrong account", true, false, false, DialDataPeer::Fault::WrongAccount,
-         std::string(kCounts) + "* Failed to login with your UserID and password.\r\r"},
+         std::string(kCounts) + "* Failed to login with your UserID and password.\n\n"},
         {"time-out on the first prompt", true, false, false, DialDataPeer::Fault::SilentAtStart,
-         std::string(kCounts) + "* " + TimeoutMessage() + "\r\r"},
+         std::string(kCounts) + "* " + TimeoutMessage() + "\n\n"},
     };
     bool first = true;
     for (const Case& c : cases)
@@ -155,8 +157,8 @@ TEST_F(DialDataSessionFailureTest, AFailedConnectionIsReportedInWords)
 TEST_F(DialDataSessionFailureTest, CaptureOutcomes)
 {
     const std::string lines = IBMLines(2);
-    const std::string counted = std::string(kCounts) + "Records downloaded:    2\rRecords imported:         2\r\r" +
-                                "Quote files updated:   1\r\r";
+    const std::string counted = std::string(kCounts) + "Records downloaded:    2\nRecords imported:         2\n\n" +
+                                "Quote files updated:   1\n\n";
     struct Case
     {
         const char* name;
@@ -167,15 +169,15 @@ TEST_F(DialDataSessionFailureTest, CaptureOutcomes)
     };
     const Case cases[] = {
         {"300: short lines only", "SHORT LINE\r\nANOTHER\r\n", DialDataPeer::Fault::None,
-         std::string(kCounts) + "Records downloaded:    0\rRecords imported:         0\r\rQuote files updated:   0\r\r" +
-             "* Dial Data responded to the request with no data.\r\r",
+         std::string(kCounts) + "Records downloaded:    0\nRecords imported:         0\n\nQuote files updated:   0\n\n" +
+             "* Dial Data responded to the request with no data.\n\n",
          0},
-        {"paced bytes", lines, DialDataPeer::Fault::Paced, counted + "No errors.\r\r", 2},
+        {"paced bytes", lines, DialDataPeer::Fault::Paced, counted + "No errors.\n\n", 2},
         {"close mid-reply", lines + lines, DialDataPeer::Fault::CloseMidReply,
-         counted + "* A network error was encountered while downloading data:\r" + TimeoutMessage() + "\r\rNo errors.\r\r",
+         counted + "* A network error was encountered while downloading data:\n" + TimeoutMessage() + "\n\nNo errors.\n\n",
          2},
         {"no end text", lines, DialDataPeer::Fault::NoEndText,
-         counted + "* A network error was encountered while downloading data:\r" + TimeoutMessage() + "\r\rNo errors.\r\r",
+         counted + "* A network error was encountered while downloading data:\n" + TimeoutMessage() + "\n\nNo errors.\n\n",
          2},
         {"malformed lines between blocks",
          "garbage that is long enough to be counted as a reply line but is no quote at all....\r\n" +
@@ -184,13 +186,13 @@ TEST_F(DialDataSessionFailureTest, CaptureOutcomes)
          DialDataPeer::Fault::None,
          // Lines of no known ticker and short lines are dropped without a word; IBM's
          // line of 32 January is an error, not a record.
-         std::string(kCounts) + "Records downloaded:    4\rRecords imported:         2\r\rQuote files updated:   1\r\r" +
-             "* 1 downloaded line could not be read:\r" + ReplyLine("IBM", "080132", "1", "1", "1", "1") + "\r\r",
+         std::string(kCounts) + "Records downloaded:    4\nRecords imported:         2\n\nQuote files updated:   1\n\n" +
+             "* 1 downloaded line could not be read:\n" + ReplyLine("IBM", "080132", "1", "1", "1", "1") + "\n\n",
          2},
         {"an unmapped symbol's line", lines + ReplyLine("ZZZZ", "080107", "1.00", "1.00", "1.00", "1.00") + "\r\n",
          DialDataPeer::Fault::None,
-         std::string(kCounts) + "Records downloaded:    3\rRecords imported:         2\r\rQuote files updated:   1\r\r" +
-             "No errors.\r\r",
+         std::string(kCounts) + "Records downloaded:    3\nRecords imported:         2\n\nQuote files updated:   1\n\n" +
+             "No errors.\n\n",
          2},
     };
     bool first = true;
@@ -233,9 +235,9 @@ TEST_F(DialDataSessionFailureTest, CancelDuringAStalledCaptureEndsWithinTwoSecon
     ASSERT_TRUE(WaitForIdle(task));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     task.GetLastReport(report, stamp);
-    EXPECT_EQ(Tail(report.ToUTF8()), "Symbols reviewed:                2\rSymbols requiring updates:  2\r\r"
+    EXPECT_EQ(Tail(report.ToUTF8()), "Symbols reviewed:                2\nSymbols requiring updates:  2\n\n"
                                      "* User cancelled the session prior to importing any data.  " +
-                                         std::string(kNotUpdated) + "\r\r");
+                                         std::string(kNotUpdated) + "\n\n");
     EXPECT_TRUE(task.IsRunning());
     EXPECT_EQ(Lines("NYSE H/L", 7).GetCount(), 3);
 }
@@ -274,8 +276,8 @@ TEST_F(DialDataSessionFailureTest, CancelWhileReadingTheCaptureEndsWithMinus90)
     int64_t stamp = 0;
     task.GetLastReport(report, stamp);
     const std::string tail = Tail(report.ToUTF8());
-    EXPECT_NE(tail.find("Records downloaded:    200000\r"), std::string::npos) << tail;
-    EXPECT_NE(tail.find("* User cancelled the session prior to importing all of the downloaded data.\r\r"),
+    EXPECT_NE(tail.find("Records downloaded:    200000\n"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("* User cancelled the session prior to importing all of the downloaded data.\n\n"),
               std::string::npos)
         << tail;
 }
@@ -291,9 +293,9 @@ TEST_F(DialDataSessionFailureTest, AWriterFailureCostsOneTickerOnly)
     const std::string reply = IBMLines(2) + ReplyLine("MSFT", "080107", "3.00", "3.00", "3.00", "3.00") + "\r\n";
     CDialData& task = StartTask(reply);
     const std::string tail = Tail(RunSession(task, Request()));
-    EXPECT_EQ(tail, "Symbols reviewed:                2\rSymbols requiring updates:  2\r\r"
-                    "Records downloaded:    3\rRecords imported:         1\r\rQuote files updated:   1\r\r"
-                    "* 2 lines could not be imported due an error with a quote file.\r\r");
+    EXPECT_EQ(tail, "Symbols reviewed:                2\nSymbols requiring updates:  2\n\n"
+                    "Records downloaded:    3\nRecords imported:         1\n\nQuote files updated:   1\n\n"
+                    "* 2 lines could not be imported due an error with a quote file.\n\n");
     EXPECT_EQ(Lines("MSFT", 1).GetCount(), 4);
 }
 
@@ -303,7 +305,7 @@ TEST_F(DialDataSessionFailureTest, ALineOf20MBIsCutAndTheSessionCompletes)
     const std::string reply = IBMLines(2) + std::string(20 * 1024 * 1024, 'x');
     CDialData& task = StartTask(reply);
     const std::string tail = Tail(RunSession(task, Request()));
-    EXPECT_NE(tail.find("Records imported:         2\r"), std::string::npos) << tail.substr(0, 400);
+    EXPECT_NE(tail.find("Records imported:         2\n"), std::string::npos) << tail.substr(0, 400);
     EXPECT_NE(tail.find("No errors."), std::string::npos);
     EXPECT_EQ(std::filesystem::file_size(GetDataFolders().dialData / "Dial Data Capture"), reply.size() + 4);
     EXPECT_EQ(Lines("IBM", 1).GetCount(), 5);
@@ -321,8 +323,8 @@ TEST_F(DialDataSessionFailureTest, AFloodPastTheCaptureLimitEndsTheSessionAtTheL
     BException limit(kSpoolLimitReached, kNetOpReceive, 0, kNetworkDomain);
     limit.subjectName = BCFString("127.0.0.1");
     EXPECT_EQ(Tail(RunSession(task, Request())), std::string(kCounts) +
-                                                     "* An error was encountered while attemting to download data:\r" +
-                                                     GetErrorMessage(limit).ToUTF8() + "\r\r");
+                                                     "* An error was encountered while attemting to download data:\n" +
+                                                     GetErrorMessage(limit).ToUTF8() + "\n\n");
     EXPECT_NE(GetErrorMessage(limit).ToUTF8().find("capture limit"), std::string::npos);
     const std::filesystem::path capture = GetDataFolders().dialData / "Dial Data Capture";
     EXPECT_EQ(std::filesystem::file_size(capture), size_t(1) << 20);
@@ -338,9 +340,9 @@ TEST_F(DialDataSessionFailureTest, APeerThatTricklesIsCutOffAtTheDeadlineAndItsL
     BException deadline(kReceiveDeadlinePassed, kNetOpReceive, 0, kNetworkDomain);
     deadline.subjectName = BCFString("127.0.0.1");
     EXPECT_EQ(Tail(RunSession(task, Request())),
-              std::string(kCounts) + "Records downloaded:    2\rRecords imported:         2\r\r" +
-                  "Quote files updated:   1\r\r* A network error was encountered while downloading data:\r" +
-                  GetErrorMessage(deadline).ToUTF8() + "\r\rNo errors.\r\r");
+              std::string(kCounts) + "Records downloaded:    2\nRecords imported:         2\n\n" +
+                  "Quote files updated:   1\n\n* A network error was encountered while downloading data:\n" +
+                  GetErrorMessage(deadline).ToUTF8() + "\n\nNo errors.\n\n");
     EXPECT_EQ(Lines("IBM", 1).GetCount(), 5);
 }
 
@@ -384,20 +386,22 @@ TEST_F(DialDataSessionFailureTest, APortfolioSessionAsksForItsTickersOnly)
     CDialData& task = StartTask(IBMLines(1));
 
     const std::string unread = RunSession(task, request);
-    EXPECT_NE(unread.find("Tickers: My Portfolio\r\r"), std::string::npos) << unread;
-    EXPECT_NE(unread.find("* Portfolio not found.\r\r"), std::string::npos) << unread;
+    EXPECT_NE(unread.find("Tickers: My Portfolio\n\n"), std::string::npos) << unread;
+    EXPECT_NE(unread.find("* Portfolio not found.\n\n"), std::string::npos) << unread;
 
     std::vector<const char*> tickers;
-    RegisterPortfolioTickersReader([&tickers](Handle, BVector<CTickerID>& list) {
+    RegisterPortfolioTickersReader([&tickers](Handle) {
+        std::vector<CTickerID> list;
         for (const char* ticker : tickers)
-            list.Insert(Ticker(ticker, 1));
+            list.push_back(Ticker(ticker, 1));
+        return list;
     });
     const std::string empty = RunSession(task, request);
-    EXPECT_NE(empty.find("* My Portfolio is empty.\r\r"), std::string::npos) << empty;
+    EXPECT_NE(empty.find("* My Portfolio is empty.\n\n"), std::string::npos) << empty;
 
     tickers = {"MSFT"};
     const std::string done = RunSession(task, request);
-    EXPECT_NE(done.find("Symbols reviewed:                1\rSymbols requiring updates:  1\r\r"), std::string::npos)
+    EXPECT_NE(done.find("Symbols reviewed:                1\nSymbols requiring updates:  1\n\n"), std::string::npos)
         << done;
     EXPECT_EQ(ReadFileBytes(GetDataFolders().dialData / "Dial Data Request"), "(MSFT) 1/7/08 1/8/08\r");
     RegisterPortfolioTickersReader({});

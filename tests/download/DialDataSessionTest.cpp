@@ -9,9 +9,9 @@ namespace {
 
 std::string SessionHeader(const char* tickers = "Entire database")
 {
-    return std::string("Dial Data Session Report\rRun time: ") +
+    return std::string("Dial Data Session Report\nRun time: ") +
            MakeDate(2008, 1, 8, 18, 0, 0).GetDateTimeString(1, true).ToUTF8() +
-           "\r\rDates: 1/1/08 - 1/8/08\rTickers: " + tickers + "\r\r--------------------------------------\r\r";
+           "\n\nDates: 1/1/08 - 1/8/08\nTickers: " + tickers + "\n\n--------------------------------------\n\n";
 }
 
 BPrice P(double value)
@@ -128,15 +128,15 @@ TEST_F(DialDataEndToEndTest, ASessionLogsInRequestsCapturesImportsAndReports)
     const double adjusted = 10.0 * 10.0 / 10.25;
     ExpectLine(fund, 4, {adjusted, adjusted, adjusted, adjusted, 0, 0});
     EXPECT_EQ(ReadFileBytes(GetDataFolders().logs / "Dial Data Mutual Fund Distributions Log"),
-              "01/08/08\tFUNDX\t01/07/08\t0.25000\t*\r");
+              "01/08/08\tFUNDX\t01/07/08\t0.25000\t*\n");
 
     const std::string expectedReport =
         SessionHeader() +
-        "Symbols reviewed:                8\rSymbols requiring updates:  7\r\r"
-        "Records downloaded:    9\rRecords imported:         9\r\rQuote files updated:   7\r\r"
+        "Symbols reviewed:                8\nSymbols requiring updates:  7\n\n"
+        "Records downloaded:    9\nRecords imported:         9\n\nQuote files updated:   7\n\n"
         "A mutual fund distribution was detected in this session.  The quotes file was automatically "
-        "back-adjusted for the distribution.\r\r"
-        "No errors.\r\r";
+        "back-adjusted for the distribution.\n\n"
+        "No errors.\n\n";
     EXPECT_EQ(report, expectedReport);
     EXPECT_EQ(ReadFileBytes(GetDataFolders().logs / "Dial Data Results Log"), expectedReport);
 
@@ -153,11 +153,11 @@ TEST_F(DialDataEndToEndTest, ASessionLogsInRequestsCapturesImportsAndReports)
     // A second session (nothing new to import) reports above the first.
     const std::string second = RunSession(task, Request());
     EXPECT_EQ(ReadFileBytes(GetDataFolders().logs / "Dial Data Results Log"),
-              second + "================================================\r\r" + expectedReport);
+              second + "================================================\n\n" + expectedReport);
     // The re-downloaded distribution is already recorded: nothing adjusted or logged again.
     ExpectLine(Lines("FUNDX", 2), 4, {adjusted, adjusted, adjusted, adjusted, 0, 0});
     EXPECT_EQ(ReadFileBytes(GetDataFolders().logs / "Dial Data Mutual Fund Distributions Log"),
-              "01/08/08\tFUNDX\t01/07/08\t0.25000\t*\r");
+              "01/08/08\tFUNDX\t01/07/08\t0.25000\t*\n");
 
     EXPECT_EQ(AllFileBytes(Environment().DataHome()).find(kPassword), std::string::npos);
     EXPECT_EQ(AllFileBytes(Environment().ConfigHome()).find(kPassword), std::string::npos);

@@ -93,6 +93,14 @@ TEST_F(DialDataWindowRulesTest, ResultsHeight)
     EXPECT_EQ(CountReportLines(BCFString(ten)), 11);
     EXPECT_EQ(CountReportLines(BCFString(std::u16string(140, u'x') + u"\r")), 4);
     EXPECT_EQ(CountReportLines(BCFString()), 1);
+    // A report read back from its log may end its lines with LF or CR LF: the same count.
+    for (const std::u16string end : {u"\n", u"\r\n"}) {
+        std::u16string text;
+        for (int i = 0; i < 10; ++i)
+            text += u"Symbols reviewed:  2" + end;
+        EXPECT_EQ(CountReportLines(BCFString(text)), 11);
+        EXPECT_EQ(CountReportLines(BCFString(std::u16string(140, u'x') + end)), 4);
+    }
     // 11 lines of 14 pixels: 154 + 85.
     EXPECT_EQ(GetResultsContentHeight(BCFString(ten), 14), 239);
     EXPECT_EQ(GetResultsContentHeight(BCFString(u"x\r"), 14), 150);

@@ -23,7 +23,7 @@ TEST_F(HQOrderRules, PastedLinesBecomeRowsWithTheirTypes)
     EXPECT_EQ(rows[2].ticker.GetSecType(), 0);
     EXPECT_EQ(rows[0].rangeCode, 4);
 
-    EXPECT_EQ(GetHQOrderText({&rows[0], &rows[1], &rows[2]}).ToUTF8(), "XYZ\tS\rXYZ\tI\rABC\t\r");
+    EXPECT_EQ(GetHQOrderText({&rows[0], &rows[1], &rows[2]}).ToUTF8(), "XYZ\tS\nXYZ\tI\nABC\t\n");
     EXPECT_EQ(GetHQOrderText({}).ToUTF8(), "");
     EXPECT_EQ(GetHQCellText(rows[1], kHQTypeColumn, false).ToUTF8(), "I");
     EXPECT_EQ(GetHQCellText(rows[2], kHQTypeColumn, false).ToUTF8(), "");

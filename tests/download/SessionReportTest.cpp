@@ -2,14 +2,31 @@
 #include "foundation/BException.h"
 #include "tests/download/DialDataSessionFixture.h"
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace vexil::test {
 namespace {
 
 using SessionReportTest = DialDataSessionTest;
 
-constexpr const char* kRule = "--------------------------------------\r\r";
-constexpr const char* kSymbols = "Symbols reviewed:                12\rSymbols requiring updates:  7\r\r";
-constexpr const char* kRecords = "Records downloaded:    100\rRecords imported:         90\r\rQuote files updated:   6\r\r";
+// A session for IBM over the first week of 2008, run at its end.
+CDialDataSessionRec IbmRequest()
+{
+    CDialDataSessionRec request;
+    request.startDate = MakeDate(2008, 1, 1);
+    request.endDate = MakeDate(2008, 1, 8);
+    request.tickersCategory = kDialDataOneTicker;
+    request.ticker = Ticker("IBM", 1);
+    request.sessionTime = MakeDate(2008, 1, 8, 18, 0, 0);
+    return request;
+}
+
+constexpr const char* kRule = "--------------------------------------\n\n";
+constexpr const char* kSymbols = "Symbols reviewed:                12\nSymbols requiring updates:  7\n\n";
+constexpr const char* kRecords = "Records downloaded:    100\nRecords imported:         90\n\nQuote files updated:   6\n\n";
 
 TEST_F(SessionReportTest, ClosingLinesFollowHowTheSessionEnded)
 {
@@ -27,46 +44,41 @@ TEST_F(SessionReportTest, ClosingLinesFollowHowTheSessionEnded)
     const std::string r = kRecords;
     const Case cases[] = {
         {"cancel while contacting", -30, "", "", 0, 10, 0, true,
-         "* User cancelled the session prior to downloading any data.  Your quotes database was not updated.\r\r"},
+         "* User cancelled the session prior to downloading any data.  Your quotes database was not updated.\n\n"},
         {"error before contact", 10, "Invalid End Date.", "", 0, 10, 0, true,
-         "* An error was encountered before attempting to connect to Dial Data:\rInvalid End Date.\r\r"},
+         "* An error was encountered before attempting to connect to Dial Data:\nInvalid End Date.\n\n"},
         {"log-in failure", 40, "Failed to login with your UserID and password.", "", 0, 10, 0, true,
-         s + "* Failed to login with your UserID and password.\r\r"},
+         s + "* Failed to login with your UserID and password.\n\n"},
         {"cancel while downloading", -70, "", "", 0, 10, 0, true,
-         s + "* User cancelled the session prior to importing any data.  Your quotes database was not updated.\r\r"},
+         s + "* User cancelled the session prior to importing any data.  Your quotes database was not updated.\n\n"},
         {"error while downloading", 80, "Broken.", "", 0, 10, 0, true,
-         s + "* An error was encountered while attemting to download data:\rBroken.\r\r"},
+         s + "* An error was encountered while attemting to download data:\nBroken.\n\n"},
         {"cancel while importing", -90, "", "", 0, 10, 0, true,
-         s + r + "* User cancelled the session prior to importing all of the downloaded data.\r\r"},
+         s + r + "* User cancelled the session prior to importing all of the downloaded data.\n\n"},
         {"no data", 90, "Dial Data responded to the request with no data.", "", 0, 10, 0, true,
-         s + r + "* Dial Data responded to the request with no data.\r\r"},
+         s + r + "* Dial Data responded to the request with no data.\n\n"},
         {"one file failed", 200, "", "", 1, 10, 0, true,
-         s + r + "* 10 lines could not be imported due an error with a quote file.\r\r"},
+         s + r + "* 10 lines could not be imported due an error with a quote file.\n\n"},
         {"two files failed", 200, "", "", 2, 10, 0, true,
-         s + r + "* 10 lines could not be imported due to errors with 2 quote files.\r\r"},
+         s + r + "* 10 lines could not be imported due to errors with 2 quote files.\n\n"},
         {"one distribution, not adjusted, and a network warning", 200, "", "Lost.", 0, 10, 1, false,
-         s + r + "A mutual fund distribution was detected in this session.\r\r"
-                 "* A network error was encountered while downloading data:\rLost.\r\r"
-                 "* 10 lines could not be imported due an error with a quote file.\r\r"},
+         s + r + "A mutual fund distribution was detected in this session.\n\n"
+                 "* A network error was encountered while downloading data:\nLost.\n\n"
+                 "* 10 lines could not be imported due an error with a quote file.\n\n"},
         {"three distributions adjusted", 999, "", "", 0, 10, 3, true,
          s + r + "3 mutual fund distributions were detected in this session.  The quotes files were "
-                 "automatically back-adjusted for the distributions.\r\r* 10 lines could not be imported due an "
-                 "error with a quote file.\r\r"},
+                 "automatically back-adjusted for the distributions.\n\n* 10 lines could not be imported due an "
+                 "error with a quote file.\n\n"},
         {"no errors", 200, "", "", 0, 0, 0, true,
-         s + "Records downloaded:    100\rRecords imported:         100\r\rQuote files updated:   6\r\rNo errors.\r\r"},
+         s + "Records downloaded:    100\nRecords imported:         100\n\nQuote files updated:   6\n\nNo errors.\n\n"},
     };
     CDialData& task = CDialData::GetDialData();
-    CDialDataSessionRec request;
-    request.startDate = MakeDate(2008, 1, 1);
-    request.endDate = MakeDate(2008, 1, 8);
-    request.tickersCategory = kDialDataOneTicker;
-    request.ticker = Ticker("IBM", 1);
+    CDialDataSessionRec request = IbmRequest();
     request.recollectCount = 2;
     request.flags = kDialDataAutomated;
-    request.sessionTime = MakeDate(2008, 1, 8, 18, 0, 0);
-    const std::string header = "Dial Data Automated Session Report\rRun time: " +
+    const std::string header = "Dial Data Automated Session Report\nRun time: " +
                                request.sessionTime.GetDateTimeString(1, true).ToUTF8() +
-                               "\r\rDates: 1/1/08 - 1/8/08 + recollect 2\rTickers: IBM (Stock)\r\r" + kRule;
+                               "\n\nDates: 1/1/08 - 1/8/08 + recollect 2\nTickers: IBM (Stock)\n\n" + kRule;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -157,15 +169,46 @@ TEST_F(SessionReportTest, LogsKeepTheirFirstHundredThousandCharacters)
     std::filesystem::create_directories(log.parent_path());
     const std::string old(100000, 'o');
     std::ofstream(log, std::ios::binary) << old;
-    vexil::download::WriteDialDataLogs(BCFString("NEW\r\r"), BCFString());
-    const std::string separator = "================================================\r\r";
+    vexil::download::WriteDialDataLogs(BCFString("NEW\n\n"), BCFString());
+    const std::string separator = "================================================\n\n";
     const std::string written = ReadFileBytes(log);
-    EXPECT_EQ(written, "NEW\r\r" + separator + old.substr(0, 100000 - 5 - separator.size()));
+    EXPECT_EQ(written, "NEW\n\n" + separator + old.substr(0, 100000 - 5 - separator.size()));
     EXPECT_FALSE(std::filesystem::exists(GetDataFolders().logs / "Dial Data Mutual Fund Distributions Log"));
 
-    vexil::download::WriteDialDataLogs(BCFString("R\r\r"), BCFString("D1\r"));
-    vexil::download::WriteDialDataLogs(BCFString("R\r\r"), BCFString("D2\r"));
-    EXPECT_EQ(ReadFileBytes(GetDataFolders().logs / "Dial Data Mutual Fund Distributions Log"), "D2\r----------\rD1\r");
+    vexil::download::WriteDialDataLogs(BCFString("R\n\n"), BCFString("D1\n"));
+    vexil::download::WriteDialDataLogs(BCFString("R\n\n"), BCFString("D2\n"));
+    EXPECT_EQ(ReadFileBytes(GetDataFolders().logs / "Dial Data Mutual Fund Distributions Log"), "D2\n----------\nD1\n");
+}
+
+// Another program's line reader sees the results log one report line a line, an
+// older log written with carriage returns included.
+TEST_F(SessionReportTest, TheResultsLogReadsOneReportLineALine)
+{
+    const std::filesystem::path log = GetDataFolders().logs / "Dial Data Results Log";
+    std::filesystem::create_directories(log.parent_path());
+    std::ofstream(log, std::ios::binary) << "Dial Data Session Report\rOld line\r\n\r";
+    CDialData& task = CDialData::GetDialData();
+    task.MakeSessionReport(IbmRequest(), 200, BCFString(), CDialDataImportTotals(), BCFString(), false);
+    task.SetSessionState(CDialData::kStateIdle);
+    BCFString report;
+    int64_t stamp = 0;
+    task.GetLastReport(report, stamp);
+
+    std::vector<std::string> expected;
+    std::istringstream reportLines(report.ToUTF8());
+    for (std::string line; std::getline(reportLines, line);)
+        expected.push_back(line);
+    ASSERT_GT(expected.size(), 8u);
+    EXPECT_EQ(expected.front(), "Dial Data Session Report");
+    EXPECT_EQ(expected.back(), "");   // the closing paragraph's blank line
+    for (const char* line : {"================================================", "", "Dial Data Session Report",
+                             "Old line", ""})
+        expected.push_back(line);
+    std::ifstream in(log, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines, expected);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -147,6 +149,43 @@ TEST(WorkerPoolTest, RunsAgainAfterAStopAndTakesNoWorkForNoItems)
     pool.Run(3, [](int32_t, int32_t) {}, [&](int32_t) { ++calls; }, [] {});
     EXPECT_EQ(calls, 3);
     EXPECT_GE(WorkerPool(0).GetWorkerCount(), 1);
+}
+
+// Pinned to some of the CPUs it may run on (as taskset or a container's CPU set
+// pins it), the pool starts one worker per pinned CPU; the mask is restored after.
+TEST(WorkerPoolTest, TheDefaultSizeFollowsTheCpusTheProcessMayRunOn)
+{
+    cpu_set_t saved;
+    CPU_ZERO(&saved);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &saved))
+            allowed.push_back(cpu);
+    ASSERT_FALSE(allowed.empty());
+    EXPECT_EQ(WorkerPool::GetCoreCount(), std::min<int32_t>(int32_t(allowed.size()),
+                                                            int32_t(std::max(1u, std::thread::hardware_concurrency()))));
+
+    struct Case
+    {
+        size_t cpus;
+        int32_t workers;
+    };
+    // On a machine of one CPU the two-CPU mask holds that one.
+    for (const Case c : {Case{2, std::min<int32_t>(2, int32_t(allowed.size()))}, Case{1, 1}}) {
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        for (size_t i = 0; i < std::min(c.cpus, allowed.size()); ++i)
+            CPU_SET(allowed[i], &pinned);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(pinned), &pinned), 0);
+        const int32_t count = WorkerPool(0).GetWorkerCount();
+        const int32_t cores = WorkerPool::GetCoreCount();
+        ASSERT_EQ(sched_setaffinity(0, sizeof(saved), &saved), 0);
+        EXPECT_EQ(count, c.workers) << c.cpus << " CPUs";
+        EXPECT_EQ(cores, c.workers) << c.cpus << " CPUs";
+    }
+    // An explicit count stands whatever the mask.
+    EXPECT_EQ(WorkerPool(3).GetWorkerCount(), 3);
 }
 
 // A serial per thread, counted while the thread lives: a thread started anew

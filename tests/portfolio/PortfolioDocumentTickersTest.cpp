@@ -10,6 +10,7 @@
 #include "foundation/StOpenForRead.h"
 #include "portfolio/CPortfolioDocRec.h"
 #include "quotes/CDataFoldersRec.h"
+#include "quotes/PortfolioFileTickers.h"
 #include "tests/quotes/QuoteDatabaseFixture.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,44 @@ TEST_F(PortfolioFiles, TickersOfAPortfolioFile)
     } catch (const BException& e) {
         EXPECT_EQ(e.code, -43);
     }
+}
+
+// Through the registered reader: the row reading keeps the rows' order and a ticker
+// held twice; the file reading gives each ticker once; rows without a ticker give
+// nothing to either.
+TEST_F(PortfolioFiles, RowTickersKeepRowOrderAndDuplicatesFileTickersDoNot)
+{
+    RegisterPortfolioTickersReader(&ReadPortfolioDocumentRowTickers);
+    CTickerID untyped = Ticker("QQ", 1);
+    untyped.SetSecType(0);
+    CPortfolioDocRec doc;
+    doc.AddTickers({Ticker("ZZ", 1), Ticker("AB", 2), untyped, Ticker("ZZ", 1), CTickerID()});
+    const std::filesystem::path path = GetDataFolders().portfolios / "Rows.portfolio";
+    Save(doc, path, kPortfolioFileType);
+    const StHandle alias = Alias(path);
+
+    std::vector<CTickerID> rows{Ticker("OLD", 1)};
+    ReadPortfolioRowTickers(alias.Get(), rows);
+    EXPECT_EQ(rows, (std::vector<CTickerID>{Ticker("ZZ", 1), Ticker("AB", 2), Ticker("ZZ", 1)}));
+
+    BVectorSorted<CTickerID> sorted;
+    ReadPortfolioFileTickers(alias.Get(), sorted);
+    EXPECT_EQ(sorted.items, (std::vector<CTickerID>{Ticker("AB", 2), Ticker("ZZ", 1)}));
+    BVector<CTickerID> plain;
+    ReadPortfolioFileTickers(alias.Get(), plain);
+    EXPECT_EQ(plain.items, (std::vector<CTickerID>{Ticker("ZZ", 1), Ticker("AB", 2)}));
+
+    // The holder keeps its own alias: the reading works on a copy.
+    const StHandleHolder holder(StHandleHolder::Duplicate(alias.Get()));
+    BVector<CTickerID> held;
+    ReadPortfolioAliasTickers(holder, held);
+    EXPECT_EQ(held.items, plain.items);
+    EXPECT_NE(holder.Get(), nullptr);
+
+    std::filesystem::remove(path);
+    EXPECT_THROW(ReadPortfolioRowTickers(alias.Get(), rows), BException);
+    EXPECT_THROW(ReadPortfolioAliasTickers(holder, held), BException);
+    RegisterPortfolioTickersReader({});
 }
 
 TEST_F(PortfolioFiles, DefaultViewRoundTripsThroughThePreference)

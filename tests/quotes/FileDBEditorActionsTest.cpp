@@ -133,7 +133,8 @@ TYPED_TEST(EditorActionsTest, CopyThenPasteIntoAnotherWindowRoundTrips)
     this->MakeFile("To");
     this->mHost.selectedItems = TestFixture::S::Items("From");
     const BCFString text = this->mHost.CopySelectedItems();
-    EXPECT_EQ(std::count(text.View().begin(), text.View().end(), u'\r'), 1);
+    EXPECT_EQ(std::count(text.View().begin(), text.View().end(), u'\n'), 1);
+    EXPECT_EQ(std::count(text.View().begin(), text.View().end(), u'\r'), 0);
 
     FakeEditorHost<TypeParam> other;
     other.selectedFiles = BVector<BCFStringMut>({BCFStringMut("To")}, 1);

@@ -6,6 +6,7 @@
 #include "quotes/CVadovuRurozeDB.h"
 #include "tests/quotes/QuoteEditorFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace vexil::test {
@@ -64,9 +65,10 @@ TEST_F(QuoteEditorTest, CutUndoRedoPutsTheSameTextOnTheClipboardTwice)
     Add(new CRemoveSelectedQuotesAction(&host, true));
     const BCFString cut = GetScrapText();
     EXPECT_EQ(std::vector<uint32_t>{Day(2)}, Dates(host.GetLines()));
-    EXPECT_EQ(std::string::npos, cut.ToUTF8().find('\n'));
-    EXPECT_EQ('\r', cut.ToUTF8()[cut.ToUTF8().find('\r')]);
-    EXPECT_NE('\r', cut.ToUTF8().back());
+    const std::string cutText = cut.ToUTF8();
+    EXPECT_EQ(std::string::npos, cutText.find('\r'));
+    EXPECT_EQ(1, std::count(cutText.begin(), cutText.end(), '\n'));
+    EXPECT_NE('\n', cutText.back());
 
     PutScrapText(BCFString("other"));
     mUndoer.Undo(true);

@@ -149,8 +149,8 @@ TEST_F(SeriesTest, FieldsAndText)
     series.InsertLine(SeriesLine(SeriesDay(2025, 1, 6), 13.25));
     const BCFString first = BDate(SeriesDay(2025, 1, 3)).Format();
     const BCFString second = BDate(SeriesDay(2025, 1, 6)).Format();
-    EXPECT_EQ(series.GetLinesAsText(0, 0, 1), first + BCFString("\r") + second + BCFString("\r"));
-    EXPECT_EQ(series.GetLinesAsText(4 | 16, 0, 0), first + BCFString("\t12.75\t12\r"));
+    EXPECT_EQ(series.GetLinesAsText(0, 0, 1), first + BCFString("\n") + second + BCFString("\n"));
+    EXPECT_EQ(series.GetLinesAsText(4 | 16, 0, 0), first + BCFString("\t12.75\t12\n"));
     EXPECT_EQ(series.GetLinesAsText(16, 1, 0), BCFString());
     EXPECT_EQ(CQuoteLineRec().GetText(','), BCFString("n/a"));
 }

@@ -169,11 +169,13 @@ TEST_F(TickerSetRecordTest, PortfolioTickersComeFromTheRegisteredReader)
     BVector<CTickerID> out;
     EXPECT_THROW(record.GetTickers(out), BException);
 
-    RegisterPortfolioTickersReader([](Handle alias, BVector<CTickerID>& tickers) {
+    RegisterPortfolioTickersReader([](Handle alias) {
         if (ResolveAliasToFSRef(alias).empty())
             BException::Throw(-43);
+        std::vector<CTickerID> tickers;
         for (const char* text : {"MSFT", "IBM", "MSFT"})
-            tickers.Insert(Ticker(text, 1));
+            tickers.push_back(Ticker(text, 1));
+        return tickers;
     });
     EXPECT_EQ(2, record.CountTickers());
     record.GetTickers(out);

@@ -33,7 +33,7 @@ TEST_F(BatchExportFormatterTest, NameIsWrittenAsItsRomanBytesWithItsDelimiters)
     spec.fields = {2048, 512, 1024, 0, 0, 0, 0, 0, 0, 0};
     std::string text = "kept";
     BatchExportFormatter(spec).AppendSecurity(file, text);
-    EXPECT_EQ(text, "keptCaf\x8E, Inc,ABC,I\r");
+    EXPECT_EQ(text, "keptCaf\x8E, Inc,ABC,I\n");
 }
 
 TEST_F(BatchExportFormatterTest, DatesReadAsTheirDateTextsUnderEverySetting)
@@ -68,7 +68,7 @@ TEST_F(BatchExportFormatterTest, DatesReadAsTheirDateTextsUnderEverySetting)
         prefs.separator = "/\0-"[setting / 16];
         std::string expected;
         for (const BDate& d : days)
-            expected += d.Format(&prefs).ToMacRoman() + "\r";
+            expected += d.Format(&prefs).ToMacRoman() + "\n";
         std::string text;
         BatchExportFormatter(spec).AppendSecurity(file, text);
         EXPECT_EQ(text, expected) << "setting " << setting;
@@ -149,7 +149,7 @@ TEST_F(BatchExportFormatterTest, EveryDayReadsAsItsDateTextUnderEverySetting)
         {
             BDate(quote.date).AppendFormat(expected, prefs.zeroPadding, prefs.showCentury, prefs.yearComesFirst,
                                            prefs.intlDateOrdering, prefs.separator);
-            expected += '\r';
+            expected += '\n';
         }
         std::string text;
         BatchExportFormatter(spec).AppendSecurity(file, text);
@@ -231,7 +231,7 @@ TEST_F(BatchExportFormatterTest, ColumnsInAnyOrderReadAsEachColumnAlone)
                     for (int32_t c = 0; c <= lastField; ++c)
                         expected += (c > 0 ? std::string(1, char(delim)) : std::string()) +
                                     column(spec.fields[size_t(c)], quote);
-                    expected += '\r';
+                    expected += '\n';
                 }
                 std::string text;
                 BatchExportFormatter(spec).AppendSecurity(file, text);

@@ -183,7 +183,7 @@ TEST_F(BatchEngineTest, ExportJoinsSecuritiesInTypeOrderWhateverTheWorkers)
     MakeFile("MM", 1, {});
     mExport.fields = {512, 1024, 16, 0, 0, 0, 0, 0, 0, 0};
     mExport.delim = 44;
-    const std::string expected = "AB,S,12\rAB,M,13\rAB,M,14\rZZ,S,17\r";
+    const std::string expected = "AB,S,12\nAB,M,13\nAB,M,14\nZZ,S,17\n";
     for (int32_t workers : {1, 0})
     {
         CBatchProcessingEngine engine(workers);

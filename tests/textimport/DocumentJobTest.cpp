@@ -52,10 +52,10 @@ TEST_F(DocumentJobTest, DQRunsMergeOncePerRunAndSkipUnknownTickersWithoutEntry)
     const auto a = Lines("A");
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(a[1].close, 1.1);   // the existing March 14 line is replaced
-    EXPECT_EQ(done.report.ToUTF8().rfind("RadivOdovoz Import Report\r\r", 0), 0u) << done.report.ToUTF8();
-    EXPECT_TRUE(Contains(done, "Description: Daily prices\r"));
-    EXPECT_TRUE(Contains(done, "3 records were successfully imported.\r\rNo errors.\r\r"
-                               "The following quote files were updated:\r\rA (Stock)\rB (Stock)\r"));
+    EXPECT_EQ(done.report.ToUTF8().rfind("RadivOdovoz Import Report\n\n", 0), 0u) << done.report.ToUTF8();
+    EXPECT_TRUE(Contains(done, "Description: Daily prices\n"));
+    EXPECT_TRUE(Contains(done, "3 records were successfully imported.\n\nNo errors.\n\n"
+                               "The following quote files were updated:\n\nA (Stock)\nB (Stock)\n"));
 }
 
 TEST_F(DocumentJobTest, HQCreatesMissingFilesFromTheDocumentBeforeMerging)
@@ -82,10 +82,10 @@ TEST_F(DocumentJobTest, HQCreatesMissingFilesFromTheDocumentBeforeMerging)
         EXPECT_EQ(file->lines.GetLines().items[1].close, 1600.0);
     }
     EXPECT_EQ(Lines("OLD")[0].close, 5.0);
-    EXPECT_EQ(done.report.ToUTF8().rfind("Corvane Historical Quotes Import Report\r\r", 0), 0u);
-    EXPECT_TRUE(Contains(done, "3 records were successfully imported.\r\rNo errors.\r\r"
-                               "The following ticker was added to your database:\r\rNEWMD (Market Data)\r\r"
-                               "The following quote files were updated:\r\rNEWMD (Market Data)\rOLD (Stock)\r"));
+    EXPECT_EQ(done.report.ToUTF8().rfind("Corvane Historical Quotes Import Report\n\n", 0), 0u);
+    EXPECT_TRUE(Contains(done, "3 records were successfully imported.\n\nNo errors.\n\n"
+                               "The following ticker was added to your database:\n\nNEWMD (Market Data)\n\n"
+                               "The following quote files were updated:\n\nNEWMD (Market Data)\nOLD (Stock)\n"));
 }
 
 TEST_F(DocumentJobTest, CancelMidDocumentKeepsWhatWasMergedAndCountsOnlyThat)
@@ -109,7 +109,7 @@ TEST_F(DocumentJobTest, CancelMidDocumentKeepsWhatWasMergedAndCountsOnlyThat)
     const auto done = Finish(id);
     EXPECT_EQ(done.result, kUTIResultCancelled);
     EXPECT_EQ(Merges(), (std::vector<std::pair<std::string, int32_t>>{{"A", 2}}));
-    EXPECT_TRUE(Contains(done, "User cancelled the import prior to completion.  Partial results follow:\r\r"
+    EXPECT_TRUE(Contains(done, "User cancelled the import prior to completion.  Partial results follow:\n\n"
                                "2 records were successfully imported."));
 }
 
@@ -117,7 +117,7 @@ TEST_F(DocumentJobTest, DamagedDocumentFailsWithoutWriting)
 {
     const auto done = ImportDocument(DQDocument("", {{"A", 1, 5}}, {{2, kMarch13, 1, 1, 1, 1, 0, 0}}), "bad.dq");
     EXPECT_EQ(done.result, kUTIResultFailed);
-    EXPECT_TRUE(Contains(done, "bad.dq: The file is damaged; it was left as it is.\r\rYour quotes database was not "
+    EXPECT_TRUE(Contains(done, "bad.dq: The file is damaged; it was left as it is.\n\nYour quotes database was not "
                                "updated."));
     EXPECT_TRUE(Merges().empty());
 }

@@ -107,9 +107,11 @@ TEST(JobStatesTest, StatusCellTexts)
 TEST(JobStatesTest, ReportHeightAndResultsPlace)
 {
     // 3 lines x 14 + 85 = 127, raised to 250; 1000 lines limited to 5000; 20 x 14 + 85.
-    EXPECT_EQ(UTIReportContentHeight(BCFString("a\rb\rc"), 14), 250);
+    for (const char* text : {"a\rb\rc", "a\nb\nc", "a\r\nb\r\nc"})
+        EXPECT_EQ(UTIReportContentHeight(BCFString(text), 14), 250) << text;
     EXPECT_EQ(UTIReportContentHeight(BCFString(std::u16string(999, u'\r')), 14), 5000);
     EXPECT_EQ(UTIReportContentHeight(BCFString(std::u16string(19, u'\r')), 14), 365);
+    EXPECT_EQ(UTIReportContentHeight(BCFString(std::u16string(19, u'\n')), 14), 365);
     EXPECT_EQ(UTIResultsLeft(100, 700), 14);
     EXPECT_EQ(UTIResultsLeft(100, 529), 100);   // halved toward zero
     EXPECT_EQ(MakeUTIQueuedStatus(kUTIDocumentTable, "Queued (xx of yy)", 1, 3).ToUTF8(), "Queued (2 of 3)");

@@ -66,8 +66,8 @@ TEST_F(QueueTest, CancelOrRemoveAHaltedJob)
         if (c.completedEntry)
         {
             EXPECT_EQ(done.result, kUTIResultCancelled);
-            EXPECT_TRUE(Contains(done, "-\r\rUser cancelled the import prior to completion.  Partial results "
-                                       "follow:\r\r1 line of text was encountered.\r0 lines were"));
+            EXPECT_TRUE(Contains(done, "-\n\nUser cancelled the import prior to completion.  Partial results "
+                                       "follow:\n\n1 line of text was encountered.\n0 lines were"));
         }
         ASSERT_TRUE(WaitFor([&] { return Queue().GetState() == kUTIStateIdle; }));
     }

@@ -27,16 +27,16 @@ CUTIJob Job()
     return job;
 }
 
-const std::string kHeader = "Rudoroziv Edod Ezudidav Report\r\r"
-                            "Run time: 03/15/24, 09:30\r"
-                            "Source file: prices.csv\r\r"
-                            "Settings: Daily\r"
-                            "Parsing: Tab  Ignore\r"
-                            "Processing: Log Errors, Skip New Symbols, Replace Existing Dates\r"
-                            "Adjustments: None\r"
-                            "Dates: Month Day Year\r"
-                            "Numbers: USA\r\r"
-                            "--------------------------------------\r\r";
+const std::string kHeader = "Rudoroziv Edod Ezudidav Report\n\n"
+                            "Run time: 03/15/24, 09:30\n"
+                            "Source file: prices.csv\n\n"
+                            "Settings: Daily\n"
+                            "Parsing: Tab  Ignore\n"
+                            "Processing: Log Errors, Skip New Symbols, Replace Existing Dates\n"
+                            "Adjustments: None\n"
+                            "Dates: Month Day Year\n"
+                            "Numbers: USA\n\n"
+                            "--------------------------------------\n\n";
 
 TEST_F(ReportTest, TwelveLinesOneWeekendOneError)
 {
@@ -46,11 +46,11 @@ TEST_F(ReportTest, TwelveLinesOneWeekendOneError)
     o.weekendFiltered = 1;
     o.errors = {BCFString("Invalid Date Field:  x\r  AAA,x\r")};
     const auto texts = BuildImportReport(Job(), o);
-    EXPECT_EQ(texts.report.ToUTF8(), kHeader + "12 lines of text were encountered.\r"
-                                               "10 lines were successfully imported.\r"
-                                               "1 weekend date was filtered out.\r"
-                                               "1 line was skipped due to an error:\r\r"
-                                               "Invalid Date Field:  x\r  AAA,x\r\r");
+    EXPECT_EQ(texts.report.ToUTF8(), kHeader + "12 lines of text were encountered.\n"
+                                               "10 lines were successfully imported.\n"
+                                               "1 weekend date was filtered out.\n"
+                                               "1 line was skipped due to an error:\n\n"
+                                               "Invalid Date Field:  x\n  AAA,x\n\n");
     EXPECT_EQ(texts.log.ToUTF8(), texts.report.ToUTF8());
 }
 
@@ -62,20 +62,20 @@ TEST_F(ReportTest, TwentyFiveErrorsInTheReportTwentyInTheLog)
     std::string entries;
     for (int i = 0; i < 25; ++i)
     {
-        const std::string entry = "E" + std::to_string(i) + "\r";
+        const std::string entry = "E" + std::to_string(i) + "\n";
         o.errors.push_back(BCFString(entry.c_str()));
         if (i == 20)
             entries += "|";
-        entries += entry + "\r";
+        entries += entry + "\n";
     }
     const auto texts = BuildImportReport(Job(), o);
-    const std::string counts = "25 lines of text were encountered.\r"
-                               "0 lines were successfully imported.\r"
-                               "25 lines were skipped due to errors:\r\r";
+    const std::string counts = "25 lines of text were encountered.\n"
+                               "0 lines were successfully imported.\n"
+                               "25 lines were skipped due to errors:\n\n";
     const std::string all = entries.substr(0, entries.find('|')) + entries.substr(entries.find('|') + 1);
     EXPECT_EQ(texts.report.ToUTF8(), kHeader + counts + all);
     EXPECT_EQ(texts.log.ToUTF8(), kHeader + counts + entries.substr(0, entries.find('|')) +
-                                      "(Only the first 20 errors are detailed in this report.)\r\r");
+                                      "(Only the first 20 errors are detailed in this report.)\n\n");
 }
 
 TEST_F(ReportTest, CustomSettingsAssignedValuesAndFailure)
@@ -87,9 +87,9 @@ TEST_F(ReportTest, CustomSettingsAssignedValuesAndFailure)
     o.failureMessage = BCFString("Broken.");
     o.defaultTicker = Ticker("IBM", 1);
     const std::string report = BuildImportReport(job, o).report.ToUTF8();
-    EXPECT_NE(report.find("Settings: Custom\r"), std::string::npos);
-    EXPECT_NE(report.find("Numbers: USA\r\rAssigned Ticker: IBM (Stock)\r\r---"), std::string::npos);
-    EXPECT_NE(report.find("-\r\rThis file could not be imported: Broken.\r\rYour quotes database was not updated.\r\r"),
+    EXPECT_NE(report.find("Settings: Custom\n"), std::string::npos);
+    EXPECT_NE(report.find("Numbers: USA\n\nAssigned Ticker: IBM (Stock)\n\n---"), std::string::npos);
+    EXPECT_NE(report.find("-\n\nThis file could not be imported: Broken.\n\nYour quotes database was not updated.\n\n"),
               std::string::npos);
 }
 
@@ -100,7 +100,7 @@ TEST_F(ReportTest, LogKeepsTheNewReportAndCutsTheOldest)
     AppendLog(BCFString(std::string(5000, 'n').c_str()));
     std::ifstream in(GetUTILogPath(), std::ios::binary);
     const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(log, std::string(5000, 'n') + std::string(61, '=') + "\r\r" + std::string(100000 - 5063, 'o'));
+    EXPECT_EQ(log, std::string(5000, 'n') + std::string(61, '=') + "\n\n" + std::string(100000 - 5063, 'o'));
 }
 
 } // namespace

@@ -50,8 +50,8 @@ TEST_F(TextJobTest, RunsOfOneTickerMergeTogetherAndTheLaterDuplicateWins)
     const auto aaa = Lines("AAA");
     ASSERT_EQ(aaa.size(), 3u);
     EXPECT_DOUBLE_EQ(aaa[2].close.GetDouble(), 1.8);
-    EXPECT_TRUE(Contains(done, "5 lines of text were encountered.\r5 lines were successfully imported.\r"));
-    EXPECT_TRUE(Contains(done, "The following tickers were added to your database:\r\rAAA (Stock)\rBBB (Stock)\r"));
+    EXPECT_TRUE(Contains(done, "5 lines of text were encountered.\n5 lines were successfully imported.\n"));
+    EXPECT_TRUE(Contains(done, "The following tickers were added to your database:\n\nAAA (Stock)\nBBB (Stock)\n"));
 }
 
 TEST_F(TextJobTest, ALineOfDelimitersOnlyIsNoRecord)
@@ -75,7 +75,7 @@ TEST_F(TextJobTest, ALineOfDelimitersOnlyIsNoRecord)
         };
         const auto done = Import(line("03/04/2024") + c.junk + "\n" + line("03/05/2024"), s);
         EXPECT_EQ(done.errorCount, 0);
-        EXPECT_TRUE(Contains(done, "2 lines of text were encountered.\r2 lines were successfully imported.\r"));
+        EXPECT_TRUE(Contains(done, "2 lines of text were encountered.\n2 lines were successfully imported.\n"));
         EXPECT_TRUE(Contains(done, "No errors."));
         EXPECT_EQ(Lines(c.ticker.c_str()).size(), 2u);
     }
@@ -85,8 +85,8 @@ TEST_F(TextJobTest, ADatePastTheLastTypableDateIsAnErrorAndNeverLandsOnIt)
 {
     const auto done = Import("AAA,12/31/2039,1,2,0.5,1.5,100\nAAA,01/02/2045,7,8,6,7.5,300\n", Settings());
     EXPECT_EQ(done.errorCount, 1);
-    EXPECT_TRUE(Contains(done, "1 line was successfully imported.\r1 line was skipped due to an error:\r\r"
-                               "Date later than 12/31/2039:  01/02/2045\r  AAA,01/02/2045,"));
+    EXPECT_TRUE(Contains(done, "1 line was successfully imported.\n1 line was skipped due to an error:\n\n"
+                               "Date later than 12/31/2039:  01/02/2045\n  AAA,01/02/2045,"));
     const auto lines = Lines("AAA");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].date, kLastTypableDate.GetSeconds());
@@ -102,7 +102,7 @@ TEST_F(TextJobTest, ADateThatDoesNotExistIsAnErrorCarryingItsText)
         const auto done = Import("AAA,03/01/2024,1,2,0.5,1.5,100\nAAA," + std::string(date) + ",7,8,6,7.5,300\n",
                                  Settings());
         EXPECT_EQ(done.errorCount, 1);
-        EXPECT_TRUE(Contains(done, "Invalid Date Field:  " + std::string(date) + "\r  AAA," + date + ","));
+        EXPECT_TRUE(Contains(done, "Invalid Date Field:  " + std::string(date) + "\n  AAA," + date + ","));
         const auto lines = Lines("AAA");
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_DOUBLE_EQ(lines[0].close.GetDouble(), 1.5);   // 1 March keeps its own prices
@@ -115,7 +115,7 @@ TEST_F(TextJobTest, AnErrorEntryShowsATabDelimitedLineWithItsTabs)
     s.delimiter = 0;
     const auto done = Import("AAA\t03/04/2024\t1\t2\t0.5\t1.5\t100\nAAA\t03/32/2024\t1\t2\t0.5\t1.5\t100\n", s);
     EXPECT_EQ(done.errorCount, 1);
-    EXPECT_TRUE(Contains(done, "Invalid Date Field:  03/32/2024\r  AAA\t03/32/2024\t1\t2\t0.5\t1.5\t100\r"));
+    EXPECT_TRUE(Contains(done, "Invalid Date Field:  03/32/2024\n  AAA\t03/32/2024\t1\t2\t0.5\t1.5\t100\n"));
     EXPECT_EQ(done.report.ToUTF8().find("\\x09"), std::string::npos);
 }
 
@@ -128,8 +128,8 @@ TEST_F(TextJobTest, AControlCharacterInATickerOrNameIsRefusedAndShownEscaped)
                              "CCC,03/04/2024,1,2,0.5,1.5,100,Gam\x01ma\n";
     const auto done = Import(text, s);
     EXPECT_EQ(done.errorCount, 2);
-    EXPECT_TRUE(Contains(done, "Invalid Ticker Symbol Field:  A\\x00B\r  A\\x00B,03/04/2024,"));
-    EXPECT_TRUE(Contains(done, "Invalid Name Field:  Gam\\x01ma\r  CCC,03/04/2024,1,2,0.5,1.5,100,Gam\\x01ma\r"));
+    EXPECT_TRUE(Contains(done, "Invalid Ticker Symbol Field:  A\\x00B\n  A\\x00B,03/04/2024,"));
+    EXPECT_TRUE(Contains(done, "Invalid Name Field:  Gam\\x01ma\n  CCC,03/04/2024,1,2,0.5,1.5,100,Gam\\x01ma\n"));
     EXPECT_EQ(done.report.ToUTF8().find('\0'), std::string::npos);
     EXPECT_EQ(Lines("AAA").size(), 1u);
     EXPECT_EQ(Merges(), (std::vector<std::pair<std::string, int32_t>>{{"AAA", 1}}));
@@ -159,7 +159,7 @@ TEST_F(TextJobTest, WeekendFilteredWithoutEntryEvenWhenAlerting)
     s.errorAction = 1;
     const auto done = Import("AAA,03/08/2024,1,2,0.5,1.5,100\nAAA,03/09/2024,1,2,0.5,1.5,100\n", s);
     EXPECT_EQ(done.errorCount, 0);
-    EXPECT_TRUE(Contains(done, "1 line was successfully imported.\r1 weekend date was filtered out.\r\rNo errors."));
+    EXPECT_TRUE(Contains(done, "1 line was successfully imported.\n1 weekend date was filtered out.\n\nNo errors."));
 }
 
 TEST_F(TextJobTest, NoDateColumnFailsBeforeWriting)
@@ -169,15 +169,15 @@ TEST_F(TextJobTest, NoDateColumnFailsBeforeWriting)
     const auto done = Import("AAA,x,1,2,0.5,1.5,100\n", s);
     EXPECT_EQ(done.result, kUTIResultFailed);
     EXPECT_TRUE(Contains(done, "This file could not be imported: None of the specified fields indicate which Date "
-                               "should be updated.\r\rYour quotes database was not updated.\r"));
+                               "should be updated.\n\nYour quotes database was not updated.\n"));
     EXPECT_TRUE(Merges().empty());
 }
 
 TEST_F(TextJobTest, HeaderRowIsABadDateAndCreatesNothing)
 {
     const auto done = Import("Symbol,Date,Open,High,Low,Close,Volume\nAAA,03/04/2024,1,2,0.5,1.5,100\n", Settings());
-    EXPECT_TRUE(Contains(done, "1 line was skipped due to an error:\r\rInvalid Date Field:  Date\r  Symbol,Date,"));
-    EXPECT_TRUE(Contains(done, "The following ticker was added to your database:\r\rAAA (Stock)\r"));
+    EXPECT_TRUE(Contains(done, "1 line was skipped due to an error:\n\nInvalid Date Field:  Date\n  Symbol,Date,"));
+    EXPECT_TRUE(Contains(done, "The following ticker was added to your database:\n\nAAA (Stock)\n"));
 }
 
 TEST_F(TextJobTest, AHeaderRowWiderThanItsLinesCreatesNoTickerWithAutoCreate)
@@ -192,7 +192,7 @@ TEST_F(TextJobTest, AHeaderRowWiderThanItsLinesCreatesNoTickerWithAutoCreate)
     EXPECT_EQ(Merges(), (std::vector<std::pair<std::string, int32_t>>{{"AAA", 1}, {"BBB", 1}, {"AAA", 1}}));
     EXPECT_EQ(Lines("AAA").size(), 2u);
     EXPECT_EQ(Lines("BBB").size(), 1u);
-    EXPECT_TRUE(Contains(done, "The following tickers were added to your database:\r\rAAA (Stock)\rBBB (Stock)\r"));
+    EXPECT_TRUE(Contains(done, "The following tickers were added to your database:\n\nAAA (Stock)\nBBB (Stock)\n"));
     for (const char* stray : {"TICKER", "03/04/2024", "03/05/2024"})
         EXPECT_FALSE(std::filesystem::exists(GetDataFolders().quotes / GetQuoteFileRelativePath(Ticker(stray, 1))))
             << stray;
@@ -218,9 +218,9 @@ TEST_F(TextJobTest, ACancelledImportReportsTotalsThatAddUpAndTheLogAgrees)
     Queue().CancelJob(early);
     const auto atStart = Finish(early);
     EXPECT_EQ(atStart.result, kUTIResultCancelled);
-    EXPECT_TRUE(Contains(atStart, "User cancelled the import prior to completion.  Partial results follow:\r\r"
-                                  "0 lines of text were encountered.\r0 lines were successfully imported.\r"));
-    EXPECT_TRUE(logHolds("0 lines of text were encountered.\r0 lines were successfully imported.\r"));
+    EXPECT_TRUE(Contains(atStart, "User cancelled the import prior to completion.  Partial results follow:\n\n"
+                                  "0 lines of text were encountered.\n0 lines were successfully imported.\n"));
+    EXPECT_TRUE(logHolds("0 lines of text were encountered.\n0 lines were successfully imported.\n"));
 
     // Cancelled while BBB is merged: CCC's file is made, but its lines never land.
     const std::string text = "AAA,03/04/2024,1,2,0.5,1.5,100\nAAA,03/05/2024,1,2,0.5,1.6,100\n"
@@ -239,10 +239,10 @@ TEST_F(TextJobTest, ACancelledImportReportsTotalsThatAddUpAndTheLogAgrees)
     mWrites.beforeMerge = nullptr;
     Queue().SetPaused(false);
     EXPECT_EQ(partWay.result, kUTIResultCancelled);
-    const std::string totals = "6 lines of text were encountered.\r4 lines were successfully imported.\r"
-                               "2 lines were not imported because the import was cancelled.\r";
+    const std::string totals = "6 lines of text were encountered.\n4 lines were successfully imported.\n"
+                               "2 lines were not imported because the import was cancelled.\n";
     EXPECT_TRUE(Contains(partWay, totals));
-    EXPECT_TRUE(Contains(partWay, "The following tickers were added to your database:\r\rAAA (Stock)\rBBB (Stock)\r"));
+    EXPECT_TRUE(Contains(partWay, "The following tickers were added to your database:\n\nAAA (Stock)\nBBB (Stock)\n"));
     EXPECT_EQ(partWay.report.ToUTF8().find("CCC (Stock)"), std::string::npos);
     EXPECT_TRUE(logHolds(totals));
     EXPECT_TRUE(Lines("CCC").empty());
@@ -265,7 +265,7 @@ TEST_F(TextJobTest, UnknownTickerHaltsOnceAndSkippingMakesEntries)
     Queue().AnswerHaltSkip(id, nullptr);
     const auto done = Finish(id);   // a second halt would never finish
     EXPECT_EQ(done.errorCount, 2);
-    EXPECT_TRUE(Contains(done, "Ticker does not exist in your database:  ZZZ (Stock)\r  ZZZ,03/04/2024"));
+    EXPECT_TRUE(Contains(done, "Ticker does not exist in your database:  ZZZ (Stock)\n  ZZZ,03/04/2024"));
 }
 
 // A ticker created for its lines is known to the lines after it however its text is
@@ -295,7 +295,7 @@ TEST_F(TextJobTest, FailedMergeKeepsTheNextTickersLinesInTheirOwnFile)
     EXPECT_TRUE(Lines("AAA").empty());
     EXPECT_EQ(Lines("BBB").size(), 2u);
     EXPECT_EQ(done.errorCount, 2);   // one entry and one lost line
-    EXPECT_TRUE(Contains(done, "2 lines were successfully imported.\r2 lines were skipped due to an error:\r\r"));
+    EXPECT_TRUE(Contains(done, "2 lines were successfully imported.\n2 lines were skipped due to an error:\n\n"));
 }
 
 TEST_F(TextJobTest, TenThousandErrorsDetailedOfMore)
@@ -305,8 +305,8 @@ TEST_F(TextJobTest, TenThousandErrorsDetailedOfMore)
         text += "AAA,bad,1\n";
     const auto done = Import(text, Settings());
     EXPECT_EQ(done.errorCount, 10001);
-    EXPECT_TRUE(Contains(done, "10001 lines were skipped due to errors:\r\r"));
-    EXPECT_TRUE(Contains(done, "(Only the first 10000 errors are detailed in this report.)\r\r"));
+    EXPECT_TRUE(Contains(done, "10001 lines were skipped due to errors:\n\n"));
+    EXPECT_TRUE(Contains(done, "(Only the first 10000 errors are detailed in this report.)\n\n"));
 }
 
 TEST_F(TextJobTest, ZeroDivisorFailsTheJobBeforeWriting)
@@ -337,7 +337,7 @@ TEST_F(TextJobTest, TickersAndNamesOnlyCreateAndRenameWithoutImportingLines)
     for (const Case& c : cases)
     {
         const auto done = Import("AAA," + c.name + "\n", s);
-        EXPECT_TRUE(Contains(done, "1 line of text was encountered.\r0 lines were successfully imported.\r"));
+        EXPECT_TRUE(Contains(done, "1 line of text was encountered.\n0 lines were successfully imported.\n"));
         QFileReadHandle file(Ticker("AAA", 1));
         EXPECT_EQ(file->spec.GetName().ToUTF8(), c.expected);
     }
@@ -350,8 +350,8 @@ TEST_F(TextJobTest, ExistingDatesKeptAndCounted)
     CUTISettingsRec s = Settings();
     s.existingDateAction = 0;
     const auto done = Import("AAA,03/04/2024,9,9,9,9,900\nAAA,03/05/2024,1,2,0.5,1.5,100\n", s);
-    EXPECT_TRUE(Contains(done, "2 lines of text were encountered.\r1 line was successfully imported.\r1 line was "
-                               "skipped because the date already exists in your database.\r"));
+    EXPECT_TRUE(Contains(done, "2 lines of text were encountered.\n1 line was successfully imported.\n1 line was "
+                               "skipped because the date already exists in your database.\n"));
     EXPECT_DOUBLE_EQ(Lines("AAA")[0].close.GetDouble(), 1.5);
 }
 
@@ -439,7 +439,7 @@ TEST_F(TextJobTest, AFileReadInSmallPiecesImportsAsAWholeOne)
         const ReadPieceSize size(piece);
         const auto done = Import(text, Settings());
         EXPECT_EQ(done.errorCount, 0);
-        EXPECT_TRUE(Contains(done, "90 lines of text were encountered.\r90 lines were successfully imported.\r"));
+        EXPECT_TRUE(Contains(done, "90 lines of text were encountered.\n90 lines were successfully imported.\n"));
         EXPECT_EQ(QuoteFilesDigest(tickers), 0xe9201405fdb2bcceull) << std::hex << QuoteFilesDigest(tickers);
     }
 }
@@ -461,10 +461,10 @@ TEST_F(TextJobTest, AFileCutShortWhileImportedKeepsTheLinesBeforeTheCut)
         int32_t lines = 0;
         for (const auto& [ticker, count] : kept)
             lines += int32_t(count);
-        const std::string totals = std::to_string(lines) + " lines of text were encountered.\r" +
-                                   std::to_string(lines) + " lines were successfully imported.\r";
+        const std::string totals = std::to_string(lines) + " lines of text were encountered.\n" +
+                                   std::to_string(lines) + " lines were successfully imported.\n";
         EXPECT_TRUE(Contains(done, totals));
-        EXPECT_TRUE(Contains(done, "The source file became shorter while it was imported: quotes.txt\r"));
+        EXPECT_TRUE(Contains(done, "The source file became shorter while it was imported: quotes.txt\n"));
         for (const auto& [ticker, count] : kept)
             EXPECT_EQ(Lines(ticker.c_str()).size(), count) << ticker;
         for (const std::string& ticker : none)

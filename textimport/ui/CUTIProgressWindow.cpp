@@ -4,6 +4,7 @@
 #include "foundation/BUPrefs.h"
 #include "foundation/CharacterFilters.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/LineEnds.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QuoteMenus.h"
 #include "textimport/CUTIQueue.h"
@@ -220,7 +221,7 @@ void CUTIProgressWindow::UpdateHaltLayout()
         okTop = 116;
         mHaltMessage.SetText(halt.message);
         detail = BCFStringMut(TextWith("Line xx will be skipped:", Number(mLinesDone)));
-        detail.Append(BCFString("\r"));
+        detail.AppendChar(vexil::kLineEnd);
         detail.Append(halt.lineText);
         break;
     case vexil::kUTIStateHaltNewSymbol: {

@@ -54,7 +54,7 @@ public:
     // starts after its picture.
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
 
-    // Dragged names: the selected names (carriage returns between them) as 'USet' and
+    // Dragged names: the selected names (line feeds between them) as 'USet' and
     // as plain text, with a stand-in file the desktop's Trash can take.
     OSStatus DoBrowserAddDragItem(ControlRef browser, DragRef drag, void* itemReference, uint32_t item,
                                   bool* result) override;

@@ -372,7 +372,7 @@ TEST_F(FileBrowserOperationsTest, CopyNamesPutsOneNamePerLine)
     browser->DoCommand(FourCharCode("FBsa"));
     EXPECT_EQ(browser->GetList().GetSelectedCount(), 3);
     browser->DoCommand(FourCharCode("FBCN"));
-    EXPECT_EQ(GetScrapText().ToUTF8(), "a.chartsuite\rb.chartsuite\rTech");
+    EXPECT_EQ(GetScrapText().ToUTF8(), "a.chartsuite\nb.chartsuite\nTech");
 }
 
 TEST_F(FileBrowserOperationsTest, DateColumnFollowsTheDateDisplay)

@@ -15,8 +15,12 @@
 #include "tests/charts/ui/ChartViewFixture.h"
 
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
 
 #include <optional>
 #include <vector>
@@ -405,6 +409,48 @@ TEST_F(ChartViewCommandsTest, SnapAndAxisLocationPostTheEditedItem)
     EXPECT_STREQ(mActions->posted.back().code, "YAxs");
     EXPECT_EQ(mActions->posted.back().number, axisId);
     EXPECT_EQ(mActions->editedAxis.location, 3);
+}
+
+// A copied plot and a copied text item of several lines reach other programs as
+// text whose lines end with line feeds: one line a bar of the plot.
+TEST_F(ChartViewCommandsTest, CopiedPlotsAndTextItemsAreLinesEndedByLineFeeds)
+{
+    MemoryClipboard clipboard;
+    SetClipboard(&clipboard);
+    CChartView& chart = MakeChart();
+    CChartFile& file = chart.GetChart();
+    auto item = std::make_shared<CChartTextItem>(nullptr);
+    item->text = BCFString("first\rsecond\r\nthird");
+    file.InsertTextItem(item, 0, 0, -1);
+    const auto copy = [&](int32_t kind, int32_t id) {
+        chart.SetSelection(kind, id, false);
+        MenuModel menu;
+        ASSERT_EQ(Status(chart, FourCharCode("copy"), menu), 0);
+        ASSERT_TRUE(menu.GetItem(0)->enabled);
+        chart.ProcessChartCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess),
+                                  HICommand{FourCharCode("copy"), nullptr, -1});
+    };
+
+    // A plot's values, once its worker has calculated them: one line a bar.
+    const auto indicator = file.panes.items[1]->axes.items[0]->indicators.items[0];
+    file.SetIndicatorsSeries(chart.GetQuoteSeries(), -1, -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indicator->GetValuesText().IsNotEmpty(); }, 20000));
+    copy(kChartSelectIndicator, indicator->GetSpec()->id);
+    const std::string plot = clipboard.GetText().ToUTF8();
+    EXPECT_EQ(plot.find('\r'), std::string::npos);
+    ASSERT_FALSE(plot.empty());
+    EXPECT_EQ(plot.back(), '\n');
+    std::istringstream lines(plot);
+    int32_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_NE(line.find('\t'), std::string::npos) << line;
+    EXPECT_GT(count, 100);
+
+    copy(kChartSelectTextItem, item->id);
+    EXPECT_EQ(clipboard.GetText().ToUTF8(), "first\nsecond\nthird");
+    // The item itself keeps the text it stores.
+    EXPECT_EQ(item->text.ToUTF8(), "first\rsecond\r\nthird");
+    SetClipboard(nullptr);
 }
 
 TEST_F(ChartViewCommandsTest, CopyPutsEachItemUnderItsFlavour)

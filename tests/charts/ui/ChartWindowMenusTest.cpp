@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace vexil::test {
 namespace {
@@ -106,9 +107,11 @@ TEST_F(ChartWindowMenusTest, NavigatorOptionsOfferTheSecurityTypesThirdAndPortfo
 // securities, and a portfolio's tickers.
 TEST_F(ChartWindowMenusTest, NavigatorOptionsSwitchToStocksBackToAllAndToAPortfolio)
 {
-    RegisterPortfolioTickersReader([](Handle, BVector<CTickerID>& tickers) {
+    RegisterPortfolioTickersReader([](Handle) {
+        std::vector<CTickerID> tickers;
         for (const char* name : {"BBBB", "DDDD"})
-            tickers.items.push_back(MakeTickerIDFromText(BCFString(name), 1));
+            tickers.push_back(MakeTickerIDFromText(BCFString(name), 1));
+        return tickers;
     });
     const std::filesystem::path file = GetDataFolders().portfolios / "Growth";
     std::filesystem::create_directories(file.parent_path());

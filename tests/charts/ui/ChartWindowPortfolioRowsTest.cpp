@@ -78,8 +78,10 @@ TEST_F(ChartWindowPortfolioRowsTest, UnsavedPortfolioSuiteFollowsItsWindowUntilI
 
 TEST_F(ChartWindowPortfolioRowsTest, SavedPortfolioSuiteTakesTheOpenWindowsRowsOverTheFile)
 {
-    RegisterPortfolioTickersReader([](Handle, BVector<CTickerID>& tickers) {
-        tickers.items.push_back(MakeTickerIDFromText(BCFString("AAAA"), 1));
+    RegisterPortfolioTickersReader([](Handle) {
+        std::vector<CTickerID> tickers;
+        tickers.push_back(MakeTickerIDFromText(BCFString("AAAA"), 1));
+        return tickers;
     });
     const std::filesystem::path folder = GetDataFolders().portfolios;
     std::filesystem::create_directories(folder);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace vexil::test {
 namespace {
@@ -67,9 +68,11 @@ TEST_F(ChartWindowPortfolioTest, SavedPortfolioFindsItsSuiteByItsFile)
 
 TEST_F(ChartWindowPortfolioTest, SuiteReadBesideThePortfolioShowsTheAskedRowFirst)
 {
-    RegisterPortfolioTickersReader([](Handle, BVector<CTickerID>& tickers) {
+    RegisterPortfolioTickersReader([](Handle) {
+        std::vector<CTickerID> tickers;
         for (const char* name : {"AAAA", "BBBB", "CCCC"})
-            tickers.items.push_back(MakeTickerIDFromText(BCFString(name), 1));
+            tickers.push_back(MakeTickerIDFromText(BCFString(name), 1));
+        return tickers;
     });
     const std::filesystem::path folder = GetDataFolders().portfolios;
     std::filesystem::create_directories(folder);

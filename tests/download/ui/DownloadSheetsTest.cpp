@@ -174,6 +174,63 @@ TEST_F(DownloadSheetsTest, SchedulesSheetShowsAndReadsBackItsRecord)
     }
 }
 
+// A typed time that does not read is refused through OK's real click: the sheet
+// stays open on the field, selected, an alert says what a time looks like, and
+// nothing is stored until the field reads.
+TEST_F(DownloadSheetsTest, AnUnreadableTimeKeepsTheSheetOpenUntilItReads)
+{
+    RecordingAlertSeam alerts;
+    SetAlertSeam(&alerts);
+    CDialData& task = CDialData::GetDialData();
+    CDialDataSchedulesRec schedules;
+    schedules.dailyOn = true;
+    schedules.dailyTime = TimeOfDay(17, 0);
+    schedules.intradayOn = true;
+    schedules.intradayStart = TimeOfDay(9, 30);
+    schedules.intradayEnd = TimeOfDay(16, 0);
+    task.SetSchedules(schedules);
+    QWidget* sheet = OpenSheet(FourCharCode("Sche"));
+    ASSERT_NE(sheet, nullptr);
+    const auto type = [&](const char* name, const char* text) {
+        QLineEdit* field = Child<QLineEdit>(sheet, name);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    };
+    struct Case
+    {
+        const char* field;
+        const char* typed;
+    };
+    for (const Case c : {Case{"dailyTime", "0715"}, Case{"intradayStart", "25:00"}, Case{"intradayEnd", "4 PM"}}) {
+        SCOPED_TRACE(c.typed);
+        type(c.field, c.typed);
+        const size_t before = alerts.GetAlerts().size();
+        Click(sheet, "okButton");
+        ASSERT_EQ(mWindow->GetChildSheet() != nullptr, true);
+        ASSERT_EQ(alerts.GetAlerts().size(), before + 1);
+        EXPECT_EQ(alerts.GetAlerts().back().informative.ToUTF8(), "Type a time such as 7:15 AM or 19:15.");
+        EXPECT_EQ(Child<QLineEdit>(sheet, c.field)->selectedText().toStdString(), c.typed);
+        EXPECT_EQ(task.GetSchedules().dailyTime.GetSeconds(), TimeOfDay(17, 0).GetSeconds());
+        EXPECT_EQ(task.GetSchedules().intradayStart.GetSeconds(), TimeOfDay(9, 30).GetSeconds());
+        type(c.field, "10:00");
+    }
+    type("dailyTime", "7:15");
+    // A switched-off field is not asked: what it holds is kept, never stored as midnight.
+    type("intradayEnd", "later");
+    Child<QCheckBox>(sheet, "intradayOn")->click();
+    QCoreApplication::processEvents();
+    const size_t before = alerts.GetAlerts().size();
+    Click(sheet, "okButton");
+    EXPECT_EQ(mWindow->GetChildSheet(), nullptr);
+    EXPECT_EQ(alerts.GetAlerts().size(), before);
+    const CDialDataSchedulesRec stored = task.GetSchedules();
+    EXPECT_EQ(stored.dailyTime.GetSeconds(), TimeOfDay(7, 15).GetSeconds());
+    EXPECT_EQ(stored.intradayStart.GetSeconds(), TimeOfDay(10, 0).GetSeconds());
+    EXPECT_EQ(stored.intradayEnd.GetSeconds(), TimeOfDay(16, 0).GetSeconds());
+    EXPECT_FALSE(stored.intradayOn);
+    SetAlertSeam(nullptr);
+}
+
 TEST_F(DownloadSheetsTest, TheTwoSwitchesEnableTheirFields)
 {
     CDialDataSchedulesRec schedules;

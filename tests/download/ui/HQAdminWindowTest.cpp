@@ -80,7 +80,7 @@ TEST_F(HQAdminWindow, PastedRowsShowTheirPricesAndCopyBack)
     EXPECT_EQ(Label("total"), BPrice::FromDouble(2.0).FormatCurrency(2, true, false, false).ToUTF8());
 
     EXPECT_EQ(Command(*mWindow, FourCharCode("CpyL")), 0);
-    EXPECT_EQ(Clip(), "XYZ\tS\rXYZ\tS\rABC\t\r");
+    EXPECT_EQ(Clip(), "XYZ\tS\nXYZ\tS\nABC\t\n");
 
     // Copy and cut take the selection; with none they beep and leave the clipboard.
     EXPECT_EQ(Command(*mWindow, FourCharCode("copy")), 0);
@@ -92,7 +92,7 @@ TEST_F(HQAdminWindow, PastedRowsShowTheirPricesAndCopyBack)
     ASSERT_EQ(items.size(), 3u);
     browser.SelectItem(items[2], false);
     EXPECT_EQ(Command(*mWindow, FourCharCode("cut ")), 0);
-    EXPECT_EQ(Clip(), "ABC\t\r");
+    EXPECT_EQ(Clip(), "ABC\t\n");
     EXPECT_EQ(Label("rowCount"), "2 items.");
 
     // The fifth column switches between delivered and available dates.
@@ -148,7 +148,7 @@ TEST_F(HQAdminWindow, AMakeWritesTheDocumentAndRemembersTheOrder)
     Child<QLineEdit>(*mWindow, "account")->setText("ABC-12-3");
     Command(*mWindow, FourCharCode("MkHQ"));
     EXPECT_TRUE(std::filesystem::exists(mOutput / "ABC12-3_12345"));
-    EXPECT_EQ(Clip(), "XYZ\tS\r");
+    EXPECT_EQ(Clip(), "XYZ\tS\n");
     EXPECT_EQ(GetNextHQInvoiceText().ToUTF8(), "12346");
     std::vector<std::string> accounts;
     for (const BCFString& account : GetHQAccounts().items)

@@ -201,7 +201,7 @@ TEST_F(PortfolioActionsTest, RowsDraggedToAnotherPortfolioKeepTheirTradeDataText
         EXPECT_TRUE(added);
     }
     const BDragRef drag(static_cast<DragRef>(&data));
-    EXPECT_EQ(drag.GetItemText(1).ToUTF8(), "AAA\rBBB\r");
+    EXPECT_EQ(drag.GetItemText(1).ToUTF8(), "AAA\nBBB\n");
     ASSERT_TRUE(drag.FindFlavor(kPortfolioRowsFlavor, 1));
 
     CPortfolioWindow* other = CPortfolioWindow::NewWithTickers({ActionTicker("CCC")});

@@ -23,6 +23,8 @@
 
 #include <optional>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace vexil::test {
@@ -348,7 +350,36 @@ TEST_F(PortfolioCommandsTest, CopyWithOnlyTheTotalsRowSelectedPutsNothing)
     EXPECT_EQ(GetScrapText().ToUTF8(), "before");
     SelectItems({1});
     Command(FourCharCode("CpyT"));
-    EXPECT_EQ(GetScrapText().ToUTF8(), "AAA\tStock\r");
+    EXPECT_EQ(GetScrapText().ToUTF8(), "AAA\tStock\n");
+}
+
+// Copy, Copy Tickers and Copy with Headings sent as the menu sends them: the text
+// another program reads has one line per row (and the headings' and summaries'
+// lines), each ended by a line feed.
+TEST_F(PortfolioCommandsTest, CopiedRowsAreLinesEndedByLineFeeds)
+{
+    SelectItems({1, 2});
+    struct Case
+    {
+        OSType command;
+        size_t lines;   // with headings: the headings, a blank line, the rows, a blank line, the totals
+    };
+    for (const Case c : {Case{FourCharCode("copy"), 2}, Case{FourCharCode("CpyT"), 2}, Case{FourCharCode("CpyH"), 6}}) {
+        SCOPED_TRACE(c.lines);
+        PutScrapText(BCFString("before"));
+        const test::MenuRouteResult sent = test::SendThroughMenuRoute(mWindow->GetWindowRef(), c.command);
+        ASSERT_TRUE(sent.enabled);
+        const std::string text = GetScrapText().ToUTF8();
+        EXPECT_EQ(text.find('\r'), std::string::npos);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n');
+        std::istringstream in(text);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        EXPECT_EQ(lines.size(), c.lines) << text;
+        EXPECT_EQ(lines[c.command == FourCharCode("CpyH") ? 2 : 0].rfind("AAA\t", 0), 0u) << text;
+    }
 }
 
 TEST_F(PortfolioCommandsTest, PastedTextAddsExactlyTheKnownRows)

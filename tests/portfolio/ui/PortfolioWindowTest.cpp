@@ -167,11 +167,11 @@ TEST_F(PortfolioWindowTest, RowsAsTextInDisplayOrderWithSummaryLines)
     window->RebuildSummaryRows();
     Settle(window);
     const std::string text = window->GetRowsAsText().ToUTF8();
-    EXPECT_EQ(text.find('\n'), std::string::npos);
-    EXPECT_EQ(text.rfind("Ticker\tType\tName\tClose\tRecords\r\rAAA\t", 0), 0u) << text;
-    EXPECT_NE(text.find("\rBBB\t"), std::string::npos);
-    EXPECT_NE(text.find("\r\rTotals\t"), std::string::npos) << text;
-    EXPECT_NE(text.find("\rAvg\t"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(text.rfind("Ticker\tType\tName\tClose\tRecords\n\nAAA\t", 0), 0u) << text;
+    EXPECT_NE(text.find("\nBBB\t"), std::string::npos);
+    EXPECT_NE(text.find("\n\nTotals\t"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nAvg\t"), std::string::npos) << text;
     EXPECT_LT(text.find("BBB"), text.find("Totals"));
 }
 

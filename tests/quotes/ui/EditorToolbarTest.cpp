@@ -146,7 +146,7 @@ TEST_F(EditorToolbarTest, DraggedHolidaysAndFileNamesCarryTheirFlavours)
     bool added = false;
     window.DoBrowserAddDragItem(list.GetControlRef(), &holidays, nullptr, list.GetItemID(0), &added);
     EXPECT_TRUE(added);
-    EXPECT_EQ(BDragRef(&holidays).GetItemText(1), CHoliday(fourth, "Fourth").GetText() + BCFString("\r") +
+    EXPECT_EQ(BDragRef(&holidays).GetItemText(1), CHoliday(fourth, "Fourth").GetText() + BCFString("\n") +
                                                        CHoliday(christmas, "Christmas").GetText());
     // The date rides along as its four big-endian bytes.
     const QByteArray date = holidays.data("application/x-vexil-BDat");
@@ -179,12 +179,12 @@ TEST_F(EditorToolbarTest, DraggedHolidaysAndFileNamesCarryTheirFlavours)
         EXPECT_EQ(BDragRef(&names).GetItemText(1).ToUTF8(), BCFString(units).ToUTF8());
         return BCFString(units).ToUTF8();
     };
-    EXPECT_EQ(fileNames(window, "application/x-vexil-HFNm"), "LSE\rNYSE");
+    EXPECT_EQ(fileNames(window, "application/x-vexil-HFNm"), "LSE\nNYSE");
 
     for (const char* name : {"Alpha", "Beta"})
         CTickerMappingDB::GetTickerMappingDB().AddMappingFile(CTickerMappingDBRec{BCFStringMut(name), {}}, false,
                                                              nullptr, nullptr);
-    EXPECT_EQ(fileNames(*CMappingsWindow::ShowMappingsWindow(), "application/x-vexil-MFNm"), "Alpha\rBeta");
+    EXPECT_EQ(fileNames(*CMappingsWindow::ShowMappingsWindow(), "application/x-vexil-MFNm"), "Alpha\nBeta");
 }
 
 TEST_F(EditorToolbarTest, TabAfterADateEditOntoAnotherHolidayAsksWithoutStartingTheNextCell)

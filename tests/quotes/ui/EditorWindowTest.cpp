@@ -2,6 +2,8 @@
 
 #include "tests/foundation/BuiltResources.h"
 #include "ui/BAutoLayout.h"
+#include "ui/BrowserEditCommands.h"
+#include "ui/BrowserView.h"
 
 #include "foundation/BDatePrefs.h"
 #include "foundation/BUPrefs.h"
@@ -12,7 +14,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
 #include <QWidget>
 
 #include <filesystem>
@@ -208,6 +212,113 @@ TEST_F(EditorWindowTest, MappingEditsUpperCaseAndAnEmptiedSymbolKeepsTheMapping)
     EXPECT_EQ(MappingEditorKind::GetItemsOf("M")[0].GetText().ToUTF8(), "ABC\tIBM\tS");
     commit(kFileDBColumnA, "ABCDEFGHIJKLMNOPQR");   // 18 characters: no symbol, refused
     EXPECT_EQ(MappingEditorKind::GetItemsOf("M").GetCount(), 1);
+}
+
+// Double-clicks the cell of list's first row in column, as a user opens its editor.
+QLineEdit* DoubleClickFirstRowCell(BBrowser& list, DataBrowserPropertyID column)
+{
+    auto* view = dynamic_cast<BrowserView*>(list.GetControlRef());
+    Rect cell{};
+    if (view == nullptr || list.GetItemPartBounds(list.GetItemID(0), column, cell) != 0)
+        return nullptr;
+    // As a mouse gives it, on the active window: the first click, then the second that
+    // makes it a double-click.
+    view->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(view->window()))
+        return nullptr;
+    const QPoint at = view->viewport()->mapFrom(view, QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    return GetEditLine(list);
+}
+
+// However a cell's editor opens (double-click, Tab, Shift+Tab), its whole text is
+// selected: what the user types replaces the old text, never joins it.
+TEST_F(EditorWindowTest, ACellReachedByTabTakesOnlyWhatIsTyped)
+{
+    BDate fourth;
+    fourth.SetDate(2008, 7, 4);
+    CHolidaysDBRec holidays;
+    holidays.name = BCFString("NYSE");
+    holidays.holidays.Insert(CHoliday(fourth, "Untitled"));
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(holidays, false, nullptr, nullptr);
+    CTickerMappingDBRec mappings;
+    mappings.name = BCFString("M");
+    mappings.mappings.Insert(CTickerMappingRec("ABC", "XYZ", int16_t(1)));
+    CTickerMappingDB::GetTickerMappingDB().AddMappingFile(mappings, false, nullptr, nullptr);
+
+    // Typed into the first cell, then Tab (or Shift+Tab) and typed again, then Return.
+    const auto walk = [](BBrowser& list, DataBrowserPropertyID first, const char* typedFirst, bool backwards,
+                         const char* typedNext) {
+        QLineEdit* field = DoubleClickFirstRowCell(list, first);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(list.GetEditingColumn(), first);
+        EXPECT_EQ(field->selectedText(), field->text());
+        QTest::keyClicks(field, typedFirst);
+        QTest::keyClick(field, backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        FlushDeferredDeletes();
+        field = GetEditLine(list);
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(field->text().isEmpty());
+        EXPECT_EQ(field->selectedText(), field->text());
+        QTest::keyClicks(field, typedNext);
+        QTest::keyClick(field, Qt::Key_Return);
+        FlushDeferredDeletes();
+        EXPECT_FALSE(list.IsEditing());
+    };
+
+    CHolidaysWindow& holidayWindow = *CHolidaysWindow::ShowHolidaysWindow();
+    holidayWindow.GetWindowRef()->show();
+    Select(holidayWindow, {"NYSE"});
+    holidayWindow.RebuildItemList();
+    walk(holidayWindow.GetItems(), kFileDBColumnA, "7/4/2008", false, "Walk Day One");
+    ASSERT_EQ(HolidayEditorKind::GetItemsOf("NYSE").GetCount(), 1);
+    EXPECT_EQ(HolidayEditorKind::GetItemsOf("NYSE")[0].name.ToUTF8(), "Walk Day One");
+    walk(holidayWindow.GetItems(), kFileDBColumnB, "Walk Day Two", true, "7/6/2008");
+    BDate sixth;
+    sixth.SetDate(2008, 7, 6);
+    ASSERT_EQ(HolidayEditorKind::GetItemsOf("NYSE").GetCount(), 1);
+    EXPECT_EQ(HolidayEditorKind::GetItemsOf("NYSE")[0].date, sixth);
+    EXPECT_EQ(HolidayEditorKind::GetItemsOf("NYSE")[0].name.ToUTF8(), "Walk Day Two");
+
+    CMappingsWindow& mappingWindow = *CMappingsWindow::ShowMappingsWindow();
+    mappingWindow.GetWindowRef()->show();
+    Select(mappingWindow, {"M"});
+    mappingWindow.RebuildItemList();
+    walk(mappingWindow.GetItems(), kFileDBColumnA, "ABC", false, "IBM");
+    EXPECT_EQ(MappingEditorKind::GetItemsOf("M")[0].GetText().ToUTF8(), "ABC\tIBM\tS");
+    walk(mappingWindow.GetItems(), kFileDBColumnB, "MSFT", true, "DEF");
+    EXPECT_EQ(MappingEditorKind::GetItemsOf("M")[0].GetText().ToUTF8(), "DEF\tMSFT\tS");
+}
+
+// The mappings' cell editor stays within its cell: the Ticker cell beside the
+// Symbol being edited shows whole.
+TEST_F(EditorWindowTest, TheMappingCellEditorStaysWithinItsCell)
+{
+    CTickerMappingDBRec mappings;
+    mappings.name = BCFString("M");
+    mappings.mappings.Insert(CTickerMappingRec("ABC", "XYZ", int16_t(1)));
+    CTickerMappingDB::GetTickerMappingDB().AddMappingFile(mappings, false, nullptr, nullptr);
+    CMappingsWindow& window = *CMappingsWindow::ShowMappingsWindow();
+    window.GetWindowRef()->show();
+    Select(window, {"M"});
+    window.RebuildItemList();
+    TBrowser<CTickerMappingRec>& list = window.GetItems();
+    for (const DataBrowserPropertyID column : {kFileDBColumnA, kFileDBColumnB}) {
+        QLineEdit* field = DoubleClickFirstRowCell(list, column);
+        ASSERT_NE(field, nullptr);
+        Rect cell{};
+        ASSERT_EQ(list.GetItemPartBounds(list.GetItemID(0), column, cell), 0);
+        const QRect inList(field->mapTo(list.GetControlRef(), QPoint(0, 0)), field->size());
+        EXPECT_GE(inList.left(), cell.left);
+        EXPECT_LE(inList.right(), cell.right - 1);
+        EXPECT_GT(inList.top(), cell.top);
+        EXPECT_LT(inList.bottom(), cell.bottom);
+        if (column == kFileDBColumnA)
+            SaveWidgetPicture(window.GetWindowRef(), Environment().ArtefactFile("mappings-symbol-editing.png"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        FlushDeferredDeletes();
+    }
 }
 
 TEST_F(EditorWindowTest, HolidaySplitterLimitsAndMinimumWidth)

@@ -308,6 +308,23 @@ TEST_F(QuotesWindowTest, WhatIsTypedIntoACellReplacesItsText)
     ASSERT_EQ(1, FileLines(Stock("ACME")).GetCount());
     EXPECT_DOUBLE_EQ(FileLines(Stock("ACME"))[0].close.GetDouble(), 558);
 
+    // A cell reached by Tab from the one typed into: its old text goes too.
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       view->viewport()->mapFrom(view, QPoint((close.left + close.right) / 2,
+                                                              (close.top + close.bottom) / 2)));
+    field = EditField(window);
+    ASSERT_NE(nullptr, field);
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    FlushDeferredDeletes();
+    field = EditField(window);
+    ASSERT_NE(nullptr, field);
+    EXPECT_FALSE(field->text().isEmpty());
+    EXPECT_EQ(field->selectedText(), field->text());
+    QTest::keyClicks(field, "5");
+    QTest::keyClick(field, Qt::Key_Return);
+    FlushDeferredDeletes();
+    EXPECT_DOUBLE_EQ(FileLines(Stock("ACME"))[0].low.GetDouble(), 5);
+
     // A new line typed cell by cell with Tab keeps exactly the typed prices.
     QTest::mouseClick(window.GetWindowRef()->findChild<QWidget*>("plusButton"), Qt::LeftButton, {}, QPoint(5, 5));
     for (const char* value : {"556.5", "560", "550", "558"})

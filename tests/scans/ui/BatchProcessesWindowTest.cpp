@@ -38,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <string>
 #include <vector>
 
 namespace vexil::test {
@@ -269,7 +270,7 @@ TEST_F(BatchProcessesWindowTest, ExportSavesTheTextAndCloses)
         const char* written;   // the file's bytes; null when no file
         int32_t beeps;
     } cases[] = {
-        {"save.txt", kNavUserActionSaveAs, {folder}, "AAA,12\rAAA,13\r", 0},
+        {"save.txt", kNavUserActionSaveAs, {folder}, "AAA,12\nAAA,13\n", 0},
         {"cancel.txt", kNavUserActionCancel, {}, nullptr, 0},
         // A reply naming several folders writes nothing and beeps.
         {"several.txt", kNavUserActionSaveAs, {folder, other}, nullptr, 1},
@@ -512,9 +513,17 @@ TEST_F(BatchProcessesWindowTest, ButtonsChooseSecuritiesAndFieldsBeginCancelAndE
     WaitForEnd(window);
     EXPECT_EQ(script.Deliver(), 1);
     test::FlushDeferredDeletes();
-    std::ifstream in(folder / "export.txt", std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(bytes, "AAA,12\rAAA,13\rBBB,12\r");
+    {
+        std::ifstream in(folder / "export.txt", std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(bytes, "AAA,12\nAAA,13\nBBB,12\n");
+    }
+    // Another program's line reader sees one record a line.
+    std::ifstream lines(folder / "export.txt", std::ios::binary);
+    std::vector<std::string> records;
+    for (std::string line; std::getline(lines, line);)
+        records.push_back(line);
+    EXPECT_EQ(records, (std::vector<std::string>{"AAA,12", "AAA,13", "BBB,12"}));
 
     // The settings panel's Cancel closes the window.
     window = CBatchProcessesWindow::ShowBatchProcessesWindow();

@@ -44,6 +44,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -294,10 +295,12 @@ TEST_F(DatabaseScanWindowTest, ARunThatFailsAsAWholeComesBackWithAnAlert)
     MakeFile("AAA", {7, 8, 9});
     // The portfolio reads for the window and fails for the engine's task.
     const std::thread::id main = std::this_thread::get_id();
-    RegisterPortfolioTickersReader([main](Handle, BVector<CTickerID>& tickers) {
+    RegisterPortfolioTickersReader([main](Handle) {
+        std::vector<CTickerID> tickers;
         if (std::this_thread::get_id() != main)
             BException::Throw(-43);
-        tickers.Insert(MakeTickerIDFromText(BCFString("AAA"), 1));
+        tickers.push_back(MakeTickerIDFromText(BCFString("AAA"), 1));
+        return tickers;
     });
     ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
     CDatabaseScanWindow* window = Front();

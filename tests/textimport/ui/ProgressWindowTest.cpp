@@ -57,7 +57,7 @@ TEST_F(ProgressWindowTest, HaltHeightsAndSkippedLineGoesOn)
     CUTIProgressWindow* window = OpenHalted("AAA,bad,1\nAAA,03/04/2024,1,2,0.5,1.5,100\n", s, kUTIStateHaltError);
     EXPECT_EQ(window->GetWindowState(), kUTIDocHalted);
     EXPECT_EQ(window->GetWindowRef()->height(), 152);
-    EXPECT_TRUE(Label(window, 10600).startsWith("Line 1 will be skipped:\rAAA,bad,1"));
+    EXPECT_TRUE(Label(window, 10600).startsWith("Line 1 will be skipped:\nAAA,bad,1"));
     Press(window, "ok");
     EXPECT_FALSE(Finish(mJob).report.ToUTF8().empty());
     EXPECT_EQ(Lines("AAA").size(), 1u);

@@ -1,3 +1,4 @@
+#include "foundation/LineEnds.h"
 #include "textimport/ui/CUTILogWindow.h"
 #include "textimport/ui/CUTIResultsWindow.h"
 
@@ -45,7 +46,8 @@ TEST_F(ResultsLogWindowTest, LogIsASnapshotWhenOpened)
     // The log is written once no job waits.
     ASSERT_TRUE(WaitFor([] { return std::filesystem::exists(GetUTILogPath()); }));
     CUTILogWindow* log = CUTILogWindow::ShowUTILogWindow();
-    EXPECT_EQ(log->GetText().ToUTF8().rfind(done.report.ToUTF8(), 0), 0u);
+    // The view hands its text over with the framework's own line ends.
+    EXPECT_EQ(WithLineFeeds(log->GetText()).ToUTF8().rfind(done.report.ToUTF8(), 0), 0u);
     EXPECT_EQ(CUTILogWindow::ShowUTILogWindow(), log);
 }
 

@@ -488,8 +488,8 @@ TEST_F(SettingsWindowTest, DraggedNamesCarryTheirTextAndDroppedOnTheTrashAreRemo
     ASSERT_EQ(drag.GetFlavorData(1, kUTISettingsNamesFlavor, nullptr, &size), 0);
     std::u16string units(size_t(size / 2), u'\0');
     drag.GetFlavorData(1, kUTISettingsNamesFlavor, units.data(), &size);
-    EXPECT_EQ(units, u"Daily\rWeekly");
-    EXPECT_EQ(drag.GetItemText(1).ToUTF8(), "Daily\rWeekly");
+    EXPECT_EQ(units, u"Daily\nWeekly");
+    EXPECT_EQ(drag.GetItemText(1).ToUTF8(), "Daily\nWeekly");
     const std::vector<std::filesystem::path> files = drag.GetItemFiles(1);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].filename(), "Daily.txt");
