@@ -148,12 +148,10 @@ void CChartViewActionHost::ApplyDateAxisDisplay()
 
 void CChartViewActionHost::RelayoutAfterAxisChange(int32_t)
 {
-    if (!Shown())
-        return;
-    if (mView.UpdateAxisWidths())
-        mView.LayoutChartFrame();
-    mView.ComputePaneHeights();
-    mView.LayoutPaneViews();
+    // A value axis that changed sides, or a pane that came or went, changes the axis
+    // columns, the plot width and so the visible bars: every pane's axis views,
+    // gridlines and plots are set up again, not only their frames.
+    ApplySettingsToViews();
 }
 
 void CChartViewActionHost::RedrawPaneGrid(int32_t pane)
