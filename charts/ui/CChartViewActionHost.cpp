@@ -209,8 +209,12 @@ void CChartViewActionHost::CheckTickerChanges() { mView.UpdateChangeSubscription
 
 void CChartViewActionHost::CreatePlotViews(int32_t pane, int32_t axis, int32_t index)
 {
-    if (Shown())
-        mView.CreatePlotViews(pane, axis, index);
+    if (!Shown())
+        return;
+    mView.CreatePlotViews(pane, axis, index);
+    // The pane head lists the new plot: one calculated at once (a price plot of the
+    // chart's own quotes) never reports a result that would list it later.
+    mView.BuildPaneHeading(pane);
 }
 
 void CChartViewActionHost::CreateLineStudyView(int32_t pane, int32_t axis, int32_t index)

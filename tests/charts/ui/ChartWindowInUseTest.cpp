@@ -7,6 +7,7 @@
 #include "charts/ChartValueScale.h"
 #include "charts/LineStudyFactory.h"
 #include "charts/ui/CChartPaneBodyClickView.h"
+#include "charts/ui/CChartPaneHeadingView.h"
 #include "charts/ui/CChartTrackings.h"
 #include "charts/ui/CChartXAxisView.h"
 #include "charts/ui/CChartYAxisView.h"
@@ -69,6 +70,23 @@ TEST_F(ChartWindowInUseTest, IndicatorsMenuKindsAreEnabledAndAddTheirPlots)
     DrawTrendLine(chart, visible / 5, 0.9, visible * 4 / 5, 0.97, true);
     ASSERT_NE(LastStudy(chart), nullptr);
     SaveWidgetPicture(window.GetWindowRef(), mEnvironment.ArtefactFile("chart-window-in-use.png"));
+}
+
+TEST_F(ChartWindowInUseTest, CandlesticksAddedToABarsChartAreListedInThePaneHead)
+{
+    CChartWindow& window = OpenOne();
+    CChartView& chart = *window.GetChartView(0);
+    ASSERT_TRUE(ChooseIndicator(window, {"Candlesticks"}));
+    ASSERT_EQ(PaneKinds(chart), (std::vector<std::vector<std::string>>{{"Bars", "Cand"}}));
+    const CChartPaneHeadingView& head = *chart.GetPaneViews().items[0].heading;
+    // Listed once calculated: both legends whole in the head's width.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return head.GetElements().size() == 2u; }, 5000));
+    ASSERT_EQ(head.GetElements().size(), 2u);
+    const std::string text = head.GetLongHeading().GetText().ToUTF8();
+    EXPECT_NE(text.find("Bars"), std::string::npos) << text;
+    EXPECT_NE(text.find("Candlesticks"), std::string::npos) << text;
+    EXPECT_LE(head.GetElements()[1].longEnd, float(head.GetView()->width())) << text;
+    SaveWidgetPicture(window.GetWindowRef(), mEnvironment.ArtefactFile("chart-window-candlesticks-head.png"));
 }
 
 TEST_F(ChartWindowInUseTest, DatabaseSubmenusAddASavedCustomIndicatorAndTradingSystem)
