@@ -154,7 +154,11 @@ void SendButtonHit(ControlRef control)
 void ConnectHitSignals(ControlRef control, QObject* context)
 {
     auto hit = [control] { HandleHit(control); };
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    if (BControl::GetKindOf(control) == kControlKindRadioGroup) {
+        // A radio group is a plain widget: its buttons' clicks are its hits.
+        for (QAbstractButton* button : control->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+            QObject::connect(button, &QAbstractButton::clicked, context, hit);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         QObject::connect(button, &QAbstractButton::clicked, context, hit);
         // Queued, so a window that closes on the hit does not delete the button while
         // it is still signalling; a button gone by then (and its context with it) is

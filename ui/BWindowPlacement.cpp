@@ -266,8 +266,26 @@ Rect ResizeBounds(const ResizeInput& in)
     Rect r = cut(in.bounds, in.available);
     if (in.snap.on && !in.commandKey)
         r = SnapResizeBounds(r, in.snap, in.minimum, in.maximum, in.available);
-    if (in.ownGroup == 0 && !in.commandKey && OverlapsSnapWindows(r, false, true, in.available, in.others))
-        r = cut(r, GetFreeScreenRect(in.available, in.others, true));
+    // Only the panels docked at the screen's edge keep a resized window off them. A
+    // panel placed elsewhere (the inspector beside the Database window on a short
+    // screen) would cut the free screen in the middle and leave the windows beside
+    // it no room to widen: they may go under it, as under any floating panel.
+    std::vector<SnapWindow> docked;
+    for (const SnapWindow& o : in.others) {
+        const Rect& b = o.bounds;
+        bool atEdge = false;
+        switch (GetSnapSide(o.group, b, in.available)) {
+        case kSnapSideBelow: atEdge = b.top <= in.available.top + kDefaultSnapDistance; break;
+        case kSnapSideRight: atEdge = b.left <= in.available.left + kDefaultSnapDistance; break;
+        case kSnapSideAbove: atEdge = b.bottom >= in.available.bottom - kDefaultSnapDistance; break;
+        case kSnapSideLeft: atEdge = b.right >= in.available.right - kDefaultSnapDistance; break;
+        default: break;
+        }
+        if (atEdge)
+            docked.push_back(o);
+    }
+    if (in.ownGroup == 0 && !in.commandKey && OverlapsSnapWindows(r, false, true, in.available, docked))
+        r = cut(r, GetFreeScreenRect(in.available, docked, true));
     if (RectHeight(r) < in.minimum.v)
         r.bottom = int16_t(r.top + in.minimum.v);
     if (RectWidth(r) < in.minimum.h)

@@ -115,7 +115,8 @@ Rect SnapResizeBounds(const Rect& r, const ResizeSnap& snap, const Point& minimu
                       const Rect& available);
 
 // The whole resize rule: cut to the available area, resize snapping (unless the
-// command key is held), kept off the snapping windows for a window of group 0,
+// command key is held), kept off the snapping windows docked at the screen's edge
+// for a window of group 0,
 // then never below the minimum size.
 struct ResizeInput
 {

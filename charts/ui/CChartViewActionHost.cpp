@@ -148,12 +148,10 @@ void CChartViewActionHost::ApplyDateAxisDisplay()
 
 void CChartViewActionHost::RelayoutAfterAxisChange(int32_t)
 {
-    if (!Shown())
-        return;
-    if (mView.UpdateAxisWidths())
-        mView.LayoutChartFrame();
-    mView.ComputePaneHeights();
-    mView.LayoutPaneViews();
+    // A value axis that changed sides, or a pane that came or went, changes the axis
+    // columns, the plot width and so the visible bars: every pane's axis views,
+    // gridlines and plots are set up again, not only their frames.
+    ApplySettingsToViews();
 }
 
 void CChartViewActionHost::RedrawPaneGrid(int32_t pane)
@@ -211,8 +209,12 @@ void CChartViewActionHost::CheckTickerChanges() { mView.UpdateChangeSubscription
 
 void CChartViewActionHost::CreatePlotViews(int32_t pane, int32_t axis, int32_t index)
 {
-    if (Shown())
-        mView.CreatePlotViews(pane, axis, index);
+    if (!Shown())
+        return;
+    mView.CreatePlotViews(pane, axis, index);
+    // The pane head lists the new plot: one calculated at once (a price plot of the
+    // chart's own quotes) never reports a result that would list it later.
+    mView.BuildPaneHeading(pane);
 }
 
 void CChartViewActionHost::CreateLineStudyView(int32_t pane, int32_t axis, int32_t index)

@@ -409,11 +409,9 @@ void CChartView::RefreshYAxis(int32_t axisId)
     const int32_t pane = mChart.FindPaneOfYAxis(axisId);
     if (!IsValidPaneIndex(pane))
         return;
-    if (const auto view = FindYAxisView(axisId))
-        view->SetRangeAndFormat(axis->specs.minimum, axis->specs.maximum, axis->logScaleInEffect != 0,
-                                axis->GetDecimalPlaces(GetQuoteDecimalPlaces()));
-    else
-        SetupPaneAxisViews(pane);
+    // Both columns from the model: an axis shown on both sides has two views, and a
+    // view may still carry the axis it showed before the axis changed sides.
+    SetupPaneAxisViews(pane);
     BuildPaneHeading(pane);
     mPaneViews.items[size_t(pane)].gridlines->SetNeedsDisplay();
     PushVisibleRangeToPane(pane);

@@ -200,8 +200,11 @@ void CChartView::ApplySettingsToViews()
     if (mMainHeading == nullptr || mMainHeading->GetView() == nullptr)
         return;
     if (UpdateAxisWidths()) {
+        // A column that came or went changes how many bars fit, and the axis ranges
+        // follow the bars in view.
         LayoutChartFrame();
         ComputePaneHeights();
+        mChart.RecomputeAxisRanges(mFirstVisible, mLastVisible);
     } else {
         LayoutChartFrame();
     }

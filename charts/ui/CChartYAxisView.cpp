@@ -138,6 +138,7 @@ void CChartYAxisView::Draw(StCGContext& context, int32_t flags)
     QPainter* painter = context.Get();
     mMajor.items.clear();
     mMinor.items.clear();
+    mLabels.clear();
     const HIRect bounds = GetBounds();
     const float width = bounds.size.width;
     const float height = bounds.size.height;
@@ -175,10 +176,12 @@ void CChartYAxisView::Draw(StCGContext& context, int32_t flags)
     painter->setPen(textColor);
     for (size_t i = 0; i < ticks.labelValues.size(); ++i) {
         const float y = ticks.majorRows[i] + float(mHeadingOffset);
-        const BTextLayout label(vexil::ChartYAxisLabelText(ticks.labelValues[i], mLargestMagnitude, mEffectiveDecimals),
-                                font);
-        if (y + float(label.GetImageHeight()) * 0.5f < mBase)
+        const BCFString text = vexil::ChartYAxisLabelText(ticks.labelValues[i], mLargestMagnitude, mEffectiveDecimals);
+        const BTextLayout label(text, font);
+        if (y + float(label.GetImageHeight()) * 0.5f < mBase) {
             label.Draw(painter, int16_t(left ? width - 5.0f : 5.0f), int16_t(y), left ? -1 : 0, 999);
+            mLabels.push_back(DrawnLabel{text, float(int16_t(y))});
+        }
     }
 
     float bx = 0;

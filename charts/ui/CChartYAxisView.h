@@ -4,6 +4,7 @@
 // rows of its ticks for the pane's gridlines. Main thread only.
 
 #include "containers/BVector.h"
+#include "foundation/BCFString.h"
 #include "foundation/BPrice.h"
 #include "foundation/BRGBAColorRec.h"
 #include "indicators/engine/CChartDualRGBARec.h"
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <vector>
 
 class StCGContext;
 
@@ -53,6 +55,14 @@ public:
     // Rows of the last draw's ticks in plot-area coordinates, top to bottom.
     const BVector<float>& GetMajorTickPositions() const { return mMajor; }
     const BVector<float>& GetMinorTickPositions() const { return mMinor; }
+    // A value label the last draw wrote: its text, and the row in view coordinates
+    // its text is centred on.
+    struct DrawnLabel
+    {
+        BCFString text;
+        float row = 0;
+    };
+    const std::vector<DrawnLabel>& GetDrawnLabels() const { return mLabels; }
 
 private:
     void UpdateLabelFormat();
@@ -79,4 +89,5 @@ private:
     BPrice mLogScale;
     BVector<float> mMajor;
     BVector<float> mMinor;
+    std::vector<DrawnLabel> mLabels;
 };

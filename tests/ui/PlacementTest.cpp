@@ -140,6 +140,36 @@ TEST(PlacementTest, ResizeKeepsWindowsOffPanelsAndAboveTheMinimum)
     EXPECT_TRUE(Same(ResizeBounds(in), Rect{100, 300, 120, 320}));
 }
 
+TEST(PlacementTest, ResizeStopsOnlyAtPanelsDockedAtTheScreensEdge)
+{
+    // A panel at the right edge, and another one beside it, as the inspector goes
+    // beside the Database window on a short screen.
+    const SnapWindow atEdge{kSnapGroupSidePanel, Rect{22, 804, 400, 1024}};
+    const SnapWindow beside{kSnapGroupSidePanel, Rect{22, 580, 300, 800}};
+    struct Case
+    {
+        std::vector<SnapWindow> panels;
+        Rect asked;
+        Rect expected;
+    };
+    const Case cases[] = {
+        // Widened under the panel beside, up to the one at the edge.
+        {{atEdge, beside}, Rect{100, 1, 600, 700}, Rect{100, 1, 600, 700}},
+        {{atEdge, beside}, Rect{100, 1, 600, 900}, Rect{100, 1, 600, 800}},
+        {{beside}, Rect{100, 1, 600, 900}, Rect{100, 1, 600, 900}},
+        // A panel at the left edge keeps a window's left edge off it.
+        {{{kSnapGroupSidePanel, Rect{22, 0, 400, 200}}}, Rect{100, 150, 600, 500}, Rect{100, 204, 600, 500}},
+    };
+    for (const Case& c : cases) {
+        ResizeInput in;
+        in.available = kScreen;
+        in.others = c.panels;
+        in.bounds = c.asked;
+        const Rect got = ResizeBounds(in);
+        EXPECT_TRUE(Same(got, c.expected)) << got.left << "," << got.right;
+    }
+}
+
 TEST(PlacementTest, SnapWidthsShowWholeColumns)
 {
     // Full width 336 (three columns 100, 120, 100 plus a 16-pixel scroll bar), margin 6.

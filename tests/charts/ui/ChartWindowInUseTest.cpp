@@ -1,12 +1,13 @@
 // A chart window used as a user uses it: the toolbar's menus and buttons, the scroll
 // bar, drawing with the mouse, the window's own commands and following the quote
 // database, each through the real widgets of a window shown and made active.
-#include "tests/charts/ui/ChartWindowFixture.h"
+#include "tests/charts/ui/ChartWindowInUseFixture.h"
 
 #include "charts/CLineStudy.h"
 #include "charts/ChartValueScale.h"
 #include "charts/LineStudyFactory.h"
 #include "charts/ui/CChartPaneBodyClickView.h"
+#include "charts/ui/CChartPaneHeadingView.h"
 #include "charts/ui/CChartTrackings.h"
 #include "charts/ui/CChartXAxisView.h"
 #include "charts/ui/CChartYAxisView.h"
@@ -50,116 +51,7 @@
 namespace vexil::test {
 namespace {
 
-// A click on a toolbar item: press, and release a moment later.
-void ClickItem(QWidget* item)
-{
-    const QPoint centre = item->rect().center();
-    ScriptWhilePressed(item, {[item, centre] { SendChartMouse(item, QEvent::MouseButtonRelease, centre, Qt::NoButton); }});
-    PressAndRunScript(item, centre);
-}
-
-// The first action of menu whose title starts with text (mnemonic marks ignored);
-// nullptr when none.
-QAction* FindAction(QMenu& menu, const QString& text)
-{
-    for (QAction* action : menu.actions())
-        if (action->text().remove(QLatin1Char('&')).startsWith(text))
-            return action;
-    return nullptr;
-}
-
-class ChartWindowInUseTest : public ChartWindowFixture
-{
-protected:
-    ChartWindowInUseTest()
-    {
-        SetChartActionFactory(std::make_shared<ChartViewActionFactory>());
-        RegisterChartTrackings();
-    }
-    ~ChartWindowInUseTest() override
-    {
-        SetChartTrackingFactory(nullptr);
-        SetChartActionFactory(nullptr);
-    }
-
-    // The window shown, active and drawn once, so that its bars have their places.
-    CChartWindow& Show(CChartWindow& window)
-    {
-        window.GetWindowRef()->show();
-        window.GetWindowRef()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.GetWindowRef()));
-        window.GetWindowRef()->grab();
-        return window;
-    }
-    CChartWindow& OpenOne() { return Show(OpenSuite({"AAAA", "BBBB"}, FourCharCode("CL11"), 0)); }
-
-    // Pops the toolbar's Indicators menu up with a click and chooses the item path
-    // names (submenus first), as the user would; false when an item is missing or
-    // disabled at the moment it is chosen.
-    bool ChooseIndicator(CChartWindow& window, std::vector<QString> path)
-    {
-        return ChooseFromToolbarMenu(window, CChartWindow::kIndicatorsToolbarItem, std::move(path));
-    }
-    bool ChooseFromToolbarMenu(CChartWindow& window, int32_t toolbarItem, std::vector<QString> path)
-    {
-        bool chosen = false;
-        QWidget* item = window.GetToolbarItem(toolbarItem).GetView();
-        // Waits for the pop-up to show, then goes down the path.
-        auto choose = std::make_shared<std::function<void(int)>>();
-        *choose = [&chosen, path, item, choose](int tries) {
-            auto* top = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (top == nullptr) {
-                if (tries > 0)
-                    QTimer::singleShot(20, item, [choose, tries] { (*choose)(tries - 1); });
-                return;
-            }
-            QMenu* menu = top;
-            for (size_t level = 0; level < path.size(); ++level) {
-                QAction* action = FindAction(*menu, path[level]);
-                if (action == nullptr || !action->isEnabled())
-                    break;
-                if (level + 1 < path.size()) {
-                    // Opening the submenu asks the status of its items.
-                    menu = action->menu();
-                    if (menu == nullptr)
-                        break;
-                    menu->popup(top->mapToGlobal(QPoint(top->width(), 0)));
-                    continue;
-                }
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                chosen = true;
-            }
-            while (QWidget* open = QApplication::activePopupWidget())
-                open->close();
-        };
-        QTimer::singleShot(20, item, [choose] { (*choose)(250); });
-        PressAndRunScript(item, item->rect().center());
-        // The user is back in the window once the menu has gone.
-        window.GetWindowRef()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.GetWindowRef()));
-        *choose = nullptr;
-        return chosen;
-    }
-
-    static int32_t VisibleBars(const CChartView& chart)
-    {
-        return chart.GetLastVisibleBar() - chart.GetFirstVisibleBar() + 1;
-    }
-    // The type codes of each pane's indicators, pane by pane.
-    static std::vector<std::vector<std::string>> PaneKinds(CChartView& chart)
-    {
-        std::vector<std::vector<std::string>> panes;
-        for (const auto& pane : chart.GetChart().panes.items) {
-            panes.emplace_back();
-            for (const auto& axis : pane->axes.items)
-                for (const auto& indicator : axis->indicators.items) {
-                    const uint32_t code = uint32_t(indicator->GetIdentity().typeCode);
-                    panes.back().push_back(std::string{char(code >> 24), char(code >> 16), char(code >> 8), char(code)});
-                }
-        }
-        return panes;
-    }
-};
+using ChartWindowInUseTest = ChartWindowInUseFixture;
 
 TEST_F(ChartWindowInUseTest, IndicatorsMenuKindsAreEnabledAndAddTheirPlots)
 {
@@ -178,6 +70,23 @@ TEST_F(ChartWindowInUseTest, IndicatorsMenuKindsAreEnabledAndAddTheirPlots)
     DrawTrendLine(chart, visible / 5, 0.9, visible * 4 / 5, 0.97, true);
     ASSERT_NE(LastStudy(chart), nullptr);
     SaveWidgetPicture(window.GetWindowRef(), mEnvironment.ArtefactFile("chart-window-in-use.png"));
+}
+
+TEST_F(ChartWindowInUseTest, CandlesticksAddedToABarsChartAreListedInThePaneHead)
+{
+    CChartWindow& window = OpenOne();
+    CChartView& chart = *window.GetChartView(0);
+    ASSERT_TRUE(ChooseIndicator(window, {"Candlesticks"}));
+    ASSERT_EQ(PaneKinds(chart), (std::vector<std::vector<std::string>>{{"Bars", "Cand"}}));
+    const CChartPaneHeadingView& head = *chart.GetPaneViews().items[0].heading;
+    // Listed once calculated: both legends whole in the head's width.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return head.GetElements().size() == 2u; }, 5000));
+    ASSERT_EQ(head.GetElements().size(), 2u);
+    const std::string text = head.GetLongHeading().GetText().ToUTF8();
+    EXPECT_NE(text.find("Bars"), std::string::npos) << text;
+    EXPECT_NE(text.find("Candlesticks"), std::string::npos) << text;
+    EXPECT_LE(head.GetElements()[1].longEnd, float(head.GetView()->width())) << text;
+    SaveWidgetPicture(window.GetWindowRef(), mEnvironment.ArtefactFile("chart-window-candlesticks-head.png"));
 }
 
 TEST_F(ChartWindowInUseTest, DatabaseSubmenusAddASavedCustomIndicatorAndTradingSystem)
