@@ -5,6 +5,7 @@
 
 #include "tests/ui/DesktopTestSupport.h"
 
+#include <QApplication>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -38,13 +39,26 @@ inline void WmMinimise(QWidget* window)
     desktop_detail::SyncWithServer();
 }
 
-// A double click through the X server (XTest) in the middle of the window's title
-// bar, where the window manager toggles maximising.
+// A double click through the X server (XTest) on the window's title bar, where the
+// window manager toggles maximising: at the first of a few points along it that no
+// other window of the application covers.
 inline void XDoubleClickTitleBar(QWidget* window)
 {
     const QRect frame = WaitForFrame(window);
-    const QRect content = window->geometry();
-    const QPoint at(frame.center().x(), frame.top() + (content.top() - frame.top()) / 2);
+    const int y = frame.top() + (window->geometry().top() - frame.top()) / 2;
+    const auto covered = [window](const QPoint& at) {
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (other != window && other->isVisible() && !other->isMinimized() && FrameRect(other).contains(at))
+                return true;
+        return false;
+    };
+    QPoint at(frame.center().x(), y);
+    for (const int percent : {50, 35, 65, 20, 80, 10, 90})
+        if (const QPoint p(frame.left() + frame.width() * percent / 100, y); !covered(p))
+        {
+            at = p;
+            break;
+        }
     const desktop_detail::ToolRun run = desktop_detail::RunTool(
         QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
