@@ -8,6 +8,7 @@
 #include "app/CWelcomeWindow.h"
 #include "app/DownloadHooks.h"
 #include "app/ui/BlockApplicationCommands.h"
+#include "app/ui/CFileBrowserWindow.h"
 #include "app/ui/TickerCommands.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/CommonStrings.h"
@@ -365,7 +366,7 @@ OSStatus CVexilVoskApp::UpdateCommandStatus(BCarbonEvent event, const HICommand&
         return 0;
     case FourCharCode("SVFl"):
         if (StatusItem(command) != nullptr)
-            command.menu->SetItemChecked(command.menuItemIndex, GetFileBrowser() != nullptr);
+            command.menu->SetItemChecked(command.menuItemIndex, CFileBrowserWindow::IsFileBrowserShown());
         return 0;
     // The maker's tools show only where the download task holds the maker's mappings.
     case FourCharCode("BDQA"):

@@ -126,6 +126,7 @@ void FillMenu(QMenu& qmenu, const std::shared_ptr<MenuModel>& model)
         action->setEnabled(item.enabled);
         action->setCheckable(item.checked);
         action->setChecked(item.checked);
+        vexil::SetMenuItemIcon(*action, item);
     }
 }
 

@@ -282,6 +282,9 @@ void BWindow::Select()
 {
     if (mWindow == nullptr)
         return;
+    // A minimised window comes back first, in the state it had (maximised or not).
+    if (mWindow->isMinimized())
+        mWindow->setWindowState((mWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     mWindow->raise();
     mWindow->activateWindow();
     NoteBroughtToFront(mWindow);

@@ -110,7 +110,7 @@ public:
     // is simply shown.
     void Show();
     void Hide();
-    // Raises and activates the window.
+    // Un-minimises, raises and activates the window.
     void Select();
     // Select, and bring the program's front window to the front.
     void SelectAndActivateProcess();

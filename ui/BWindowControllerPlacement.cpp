@@ -409,9 +409,9 @@ void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
     if (!saved)
         PlaceClearOfOpenCorners();
     // A frame still waiting for the window manager is placed first, so that
-    // un-maximising returns to it.
-    if (zoomed)
-        vexil::SetMaximised(mWindow, true);
+    // un-maximising returns to it. A document restoring its own state wins over the
+    // state its kind's last window closed with.
+    vexil::SetMaximised(mWindow, zoomed);
 }
 
 void BWindowController::PlaceAtScreenTopLeft()

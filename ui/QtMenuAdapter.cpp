@@ -5,6 +5,7 @@
 #include "ui/QtStrings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QKeySequence>
 #include <QLayout>
@@ -12,6 +13,13 @@
 #include <QList>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QSize>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <algorithm>
@@ -50,6 +58,68 @@ public:
 
 private:
     QMenuBar& mBar;
+};
+
+// The size of the action's picture when it is larger than the style's menu icons.
+QSize WholePictureSize(const QIcon& icon, const QStyle& style, const QWidget* menu)
+{
+    if (icon.isNull())
+        return QSize();
+    const int small = style.pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu);
+    QSize largest;
+    for (const QSize& size : icon.availableSizes())
+        if (size.width() * size.height() > largest.width() * largest.height())
+            largest = size;
+    return largest.width() > small || largest.height() > small ? largest : QSize();
+}
+
+// Draws the pictures larger than a menu's icons (120 by 16 line adornments) at their
+// own size across their items, from the item's left edge, where the style would
+// shrink them into its icon column; the rest as the application's style does.
+class WholePictureMenuStyle : public QProxyStyle
+{
+public:
+    // The application's own style underneath, so the menu looks like every other.
+    explicit WholePictureMenuStyle(QObject* owner)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+    {
+        setParent(owner);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        const QSize picture = item != nullptr && element == CE_MenuItem
+                                  ? WholePictureSize(item->icon, *baseStyle(), widget)
+                                  : QSize();
+        if (!picture.isValid()) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem plain(*item);
+        plain.icon = QIcon();
+        QProxyStyle::drawControl(element, &plain, painter, widget);
+        const QIcon::Mode mode = (item->state & State_Enabled) != 0 ? QIcon::Normal : QIcon::Disabled;
+        const QPoint corner(item->rect.left(), item->rect.top() + (item->rect.height() - picture.height()) / 2);
+        painter->drawPixmap(corner, item->icon.pixmap(picture, 1.0, mode));
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        const QSize picture = item != nullptr && type == CT_MenuItem
+                                  ? WholePictureSize(item->icon, *baseStyle(), widget)
+                                  : QSize();
+        QSize answer = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (picture.isValid())
+            answer = answer.expandedTo(QSize(picture.width() + kPictureRightMargin, picture.height() + 2));
+        return answer;
+    }
+
+private:
+    static constexpr int kPictureRightMargin = 8;
 };
 
 // Asks the status of every item with a command; a handler may change the model while
@@ -132,8 +202,7 @@ void AddItems(QWidget& container, const std::shared_ptr<vexil::MenuModel>& model
         action->setChecked(item.checked);
         if (item.smallFont || model->UsesSmallFont())
             action->setFont(SmallFontOf(container));
-        if (item.icon != nullptr)
-            action->setIcon(*std::static_pointer_cast<const QIcon>(item.icon));
+        vexil::SetMenuItemIcon(*action, item);
         const OSType commandID = item.command;
         QObject::connect(action, &QAction::triggered, action, [model, index, commandID, menuContext] {
             vexil::TriggerMenuItem(*model, index, commandID, menuContext);
@@ -154,6 +223,19 @@ void Rebuild(QMenu& menu, const std::shared_ptr<vexil::MenuModel>& model, uint32
 } // namespace
 
 namespace vexil {
+
+void SetMenuItemIcon(QAction& action, const MenuItem& item)
+{
+    if (item.icon == nullptr)
+        return;
+    const QIcon& icon = *std::static_pointer_cast<const QIcon>(item.icon);
+    action.setIcon(icon);
+    // The menu the action stands in draws its picture whole.
+    auto* menu = qobject_cast<QMenu*>(action.parent());
+    if (menu != nullptr && dynamic_cast<WholePictureMenuStyle*>(menu->style()) == nullptr &&
+        WholePictureSize(icon, *menu->style(), menu).isValid())
+        menu->setStyle(new WholePictureMenuStyle(menu));
+}
 
 QString MenuItemTitle(const MenuItem& item)
 {

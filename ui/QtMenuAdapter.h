@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class QAction;
 class QMenu;
 class QMenuBar;
 
@@ -20,6 +21,11 @@ namespace vexil {
 // The text Qt shows for the item: '&' is doubled when the item shows literally,
 // otherwise it marks the mnemonic.
 QString MenuItemTitle(const MenuItem& item);
+
+// Gives the action the item's picture. A picture larger than the menu's icons (a
+// line adornment across the item) is shown at its own size: its menu draws it across
+// the item rather than shrunk into the icon column.
+void SetMenuItemIcon(QAction& action, const MenuItem& item);
 
 // The key sequence of a portable key equivalent (the command modifier is Ctrl).
 QKeySequence ToKeySequence(const MenuKey& key);

@@ -256,6 +256,23 @@ QRect AvailableAreaHolding(const QWidget* window, const QRect& rect)
     return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
+// The frame a window had when the program hid it, while it stays hidden where it
+// was (or where the window manager left it on letting it go, its content at the
+// frame's corner); nothing for a window shown or moved since.
+std::optional<QRect> HiddenFrame(const QWidget* window)
+{
+    if (!window->isWindow() || window->isVisible())
+        return std::nullopt;
+    const QVariant frame = window->property(kHiddenFrameProperty);
+    const QVariant content = window->property(kHiddenContentProperty);
+    if (!frame.isValid() || !content.isValid())
+        return std::nullopt;
+    const QRect now = window->geometry();
+    if (now != content.toRect() && now.topLeft() != frame.toRect().topLeft())
+        return std::nullopt;
+    return frame.toRect();
+}
+
 } // namespace
 
 std::optional<QMargins> KnownFrameMargins(const QWidget* window)
@@ -313,6 +330,11 @@ QMargins ExpectedFrameMargins(const QWidget* window)
 
 QRect FrameRect(const QWidget* window)
 {
+    // Hidden, a window the window manager has let go of no longer knows its frame
+    // (nor, once it is unmapped, its margins): its frame lies where it was hidden
+    // until the program moves it.
+    if (const std::optional<QRect> hidden = HiddenFrame(window))
+        return *hidden;
     if (const std::optional<QMargins> margins = KnownFrameMargins(window))
         return window->geometry().marginsAdded(*margins);
     if (const PendingFrame* pending = PendingFrame::Find(window))

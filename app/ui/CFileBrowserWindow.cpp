@@ -108,10 +108,16 @@ CFileBrowserWindow* CFileBrowserWindow::ShowFileBrowser(OSType mode)
     return browser;
 }
 
+bool CFileBrowserWindow::IsFileBrowserShown()
+{
+    const CFileBrowserWindow* open = GetFileBrowser();
+    return open != nullptr && BWindow(open->GetWindowRef()).IsLatentVisible(false);
+}
+
 void CFileBrowserWindow::ToggleFileBrowser()
 {
-    if (CFileBrowserWindow* open = GetFileBrowser())
-        DisposeWindow(open->GetWindowRef());
+    if (IsFileBrowserShown())
+        DisposeWindow(GetFileBrowser()->GetWindowRef());
     else
         ShowFileBrowser(0);
 }

@@ -49,7 +49,10 @@ public:
     static CFileBrowserWindow* ShowFileBrowser(OSType mode);
     // The open browser; nullptr when none.
     static CFileBrowserWindow* GetFileBrowser();
-    // Closes the open browser, else opens one in the last mode.
+    // Whether a browser is open and in sight: a minimised one counts as not shown.
+    static bool IsFileBrowserShown();
+    // Closes the browser in sight; brings a minimised one back, else opens one in the
+    // last mode.
     static void ToggleFileBrowser();
     // Lists the open browser's folder again; nothing when none is open.
     static void RefreshIfOpen();

@@ -257,8 +257,10 @@ void CChartWindow::WriteToFile(BFile& file)
     CChartWindowNavigatorRec& stored = mSuite.doc.navigatorRec;
     stored.layoutCode = mSuite.doc.layoutCode;
     stored.toolbarHidden = GetHeaderHeight() == 0 ? 1 : 0;
-    stored.windowBounds = GetWindowBounds(vexil::kWindowStructureRgn);
-    stored.windowZoomed = GetWindowRef()->isMaximized() ? 1 : 0;
+    // A maximised window keeps the frame it returns to when un-maximised.
+    bool zoomed = false;
+    BWindow(GetWindowRef()).GetUserStateBounds(stored.windowBounds, zoomed);
+    stored.windowZoomed = zoomed ? 1 : 0;
     stored.viewContentIds.items.clear();
     stored.viewTickers.items.clear();
     for (const CChartWindowChartViewRec& shown : mSuite.chartViews)

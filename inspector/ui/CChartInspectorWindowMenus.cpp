@@ -143,9 +143,10 @@ void CChartInspectorWindow::RegisterForms()
 {
     vexil::RegisterNibFile(BCFString("Chart Inspector"), [] {
         vexil::NibFile file;
-        // A floating tool window over the charts.
+        // A floating tool window: it stays above every chart, maximised or not, so a
+        // click in a chart never hides it.
         file.windows.emplace_back(BCFString("Inspector"), []() -> WindowRef {
-            auto* window = new QWidget(nullptr, Qt::Tool);
+            auto* window = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
             Ui::InspectorWindow form;
             form.setupUi(window);
             return window;

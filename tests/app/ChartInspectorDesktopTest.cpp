@@ -1,7 +1,12 @@
 // The chart inspector on a desktop with a window manager: while the inspector is the
 // active window, the chart window stays the front document window, so a command given
 // there changes the chart, and the inspector shows the item the chart then selects.
+// The inspector floats above every document window, maximised or not; the chart's
+// Inspector button hides and shows it in one click each; after a restart it opens
+// where it was.
 #include "app/ApplicationParts.h"
+#include "app/CVexilVoskApp.h"
+#include "ui/BCarbonEvent.h"
 #include "charts/ChartWindowOpeners.h"
 #include "charts/ui/CChartView.h"
 #include "charts/ui/CChartWindow.h"
@@ -10,12 +15,19 @@
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
+#include "tests/ui/MenuRouteTestSupport.h"
+#include "tests/ui/WindowStateTestSupport.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
+
+#include <string>
 
 namespace vexil::test {
 namespace {
@@ -51,6 +63,27 @@ protected:
         action->trigger();
         QCoreApplication::processEvents();
         CloseBarMenu(*bar, menu);
+    }
+
+    // A chart of the ticker, framed and active.
+    CChartWindow* OpenChart()
+    {
+        EXPECT_TRUE(OpenChartForTicker(mTicker, -1));
+        auto* chart = dynamic_cast<CChartWindow*>(BWindowController::FindWindowControllerOfKind(kChartWindowKind));
+        if (chart != nullptr)
+        {
+            EXPECT_TRUE(WaitUntilFramed({chart->GetWindowRef()}));
+            EXPECT_TRUE(BringToFront(chart->GetWindowRef()));
+        }
+        return chart;
+    }
+
+    // The chart's Inspector toolbar button clicked through the X server.
+    static void ClickInspectorButton(QWidget* chartWindow)
+    {
+        QWidget* button = FindCommandSender(chartWindow, FourCharCode("CIns"));
+        ASSERT_NE(button, nullptr);
+        XClick(button->mapToGlobal(button->rect().center()));
     }
 
     CTickerID mTicker;
@@ -106,6 +139,97 @@ TEST_F(ChartInspectorDesktopTest, APasteGivenWhileTheInspectorIsActiveShowsThePa
     EXPECT_EQ(inspector->GetItemKind(), uint32_t(kChartSelectIndicator));
     EXPECT_EQ(inspector->GetChartView(), view->GetView());
     SaveWidgetPicture(inspectorWindow, Environment().ArtefactFile("inspector-after-paste-while-active.png"));
+}
+
+// With a maximised chart in front, clicks in the chart leave the inspector above it,
+// as the X server stacks them; the chart's Inspector button hides it and shows it
+// again, one click each.
+TEST_F(ChartInspectorDesktopTest, TheInspectorFloatsAboveAMaximisedChartAndItsButtonTogglesIt)
+{
+    CChartWindow* chart = OpenChart();
+    ASSERT_NE(chart, nullptr);
+    QWidget* chartWindow = chart->GetWindowRef();
+    WmSetMaximised(chartWindow, true);
+    ASSERT_WAIT(chartWindow->isMaximized());
+    CChartInspectorWindow* inspector = CChartInspectorWindow::GetChartInspectorWindow();
+    QWidget* inspectorWindow = inspector->GetWindowRef();
+    if (!inspector->IsShown())
+        ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chartWindow));
+    ASSERT_WAIT(inspector->IsShown());
+    const QRect inspectorFrame = WaitForFrame(inspectorWindow);
+    ASSERT_FALSE(inspectorFrame.isEmpty());
+    EXPECT_WAIT(StackedAbove(inspectorWindow, chartWindow));
+
+    // Clicks in the chart, beside the inspector, make it the active window; the
+    // inspector stays above it.
+    CChartView* view = chart->GetChartView(chart->GetSuite().doc.currentChart);
+    ASSERT_NE(view, nullptr);
+    QWidget* body = view->GetView();
+    ASSERT_NE(body, nullptr);
+    for (const QPoint& at : {body->mapToGlobal(QPoint(body->width() / 4, body->height() / 2)),
+                             body->mapToGlobal(QPoint(body->width() / 3, body->height() / 3))})
+    {
+        XClick(at);
+        EXPECT_WAIT(chartWindow->isActiveWindow());
+        EXPECT_WAIT(StackedAbove(inspectorWindow, chartWindow)) << "the chart came over the inspector";
+        EXPECT_TRUE(inspector->IsShown());
+    }
+    SaveScreenPicture(Environment().ArtefactFile("inspector-above-maximised-chart.png"));
+
+    // One click hides it, the next shows it again, above the chart.
+    ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chartWindow));
+    EXPECT_WAIT(!inspectorWindow->isVisible());
+    ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chartWindow));
+    EXPECT_WAIT(inspectorWindow->isVisible());
+    EXPECT_WAIT(StackedAbove(inspectorWindow, chartWindow));
+    EXPECT_WAIT_EQ(WaitForFrame(inspectorWindow), inspectorFrame);
+}
+
+// Moved by the window manager, then the application quits and starts again: the
+// inspector opens where it was, whether it was shown as the application quit or hidden
+// by the chart's Inspector button long before.
+TEST_F(ChartInspectorDesktopTest, TheInspectorOpensWhereItWasAfterARestart)
+{
+    CChartInspectorWindow* inspector = CChartInspectorWindow::GetChartInspectorWindow();
+    inspector->ShowWindow();
+    QWidget* window = inspector->GetWindowRef();
+    ASSERT_TRUE(WaitUntilFramed({window}));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = WaitForFrame(window);
+    const QRect target(QPoint(area.right() - frame.width() - 40, area.top() + 60), frame.size());
+    WmMoveResize(window, target);
+    ASSERT_WAIT(WaitForFrame(window) == target);
+
+    for (const bool shownAtQuit : {true, false})
+    {
+        SCOPED_TRACE(shownAtQuit ? "shown as the application quit" : "hidden before the application quit");
+        if (!shownAtQuit)
+        {
+            CChartWindow* chart = OpenChart();
+            ASSERT_NE(chart, nullptr);
+            ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chart->GetWindowRef()));
+            ASSERT_WAIT(!window->isVisible());
+            // Hidden a while: the window manager has let it go.
+            QTest::qWait(200);
+        }
+        ASSERT_NO_FATAL_FAILURE(QuitAndStartAgain());
+        QCoreApplication::processEvents();
+        inspector = CChartInspectorWindow::FindChartInspectorWindow();
+        ASSERT_NE(inspector, nullptr);
+        window = inspector->GetWindowRef();
+        if (!shownAtQuit)
+        {
+            ASSERT_FALSE(inspector->IsShown());
+            CChartWindow* chart = OpenChart();
+            ASSERT_NE(chart, nullptr);
+            ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chart->GetWindowRef()));
+        }
+        ASSERT_WAIT(inspector->IsShown());
+        ASSERT_TRUE(WaitUntilFramed({window}));
+        EXPECT_WAIT_EQ(WaitForFrame(window), target);
+        SaveScreenPicture(Environment().ArtefactFile(std::string("inspector-after-restart-") +
+                                                     (shownAtQuit ? "shown" : "hidden") + ".png"));
+    }
 }
 
 } // namespace

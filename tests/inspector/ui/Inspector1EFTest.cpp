@@ -2,6 +2,8 @@
 
 #include "charts/CChartYAxisRec.h"
 #include "indicators/engine/CIndicator.h"
+#include "app/ui/ChartMenuIconPainter.h"
+#include "tests/app/PopUpMenuTestSupport.h"
 #include "tests/inspector/ui/InspectorTestSupport.h"
 #include "ui/BColorButton.h"
 
@@ -9,6 +11,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
@@ -76,6 +80,43 @@ TEST_F(Inspector1EFTest, ThePeriodCommitsByValueAndColoursCarryTypedText)
     QApplication::sendPostedEvents();
     ASSERT_EQ(PlotEdits(), 2);
     EXPECT_EQ(Edited().calcParams.longs.items[0], 0);
+}
+
+// The style menu's adornment items show their pictures at full size across the item,
+// not shrunk into the icon column: the open menu holds every mark of each picture.
+TEST_F(Inspector1EFTest, TheStyleMenusAdornmentItemsShowTheirPicturesWhole)
+{
+    SelectBullPower();
+    auto* style = qobject_cast<QPushButton*>(Control(2030));
+    ASSERT_NE(style, nullptr);
+    // The marks of a picture: its set pixels.
+    const auto dark = [](const QImage& image, const QRect& within) {
+        int count = 0;
+        for (int y = within.top(); y <= within.bottom(); ++y)
+            for (int x = within.left(); x <= within.right(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 64)
+                    ++count;
+        return count;
+    };
+    PopUpRecorder popUps;
+    int items = 0;
+    popUps.choose = [&](QMenu& menu, MenuModel&) -> QAction* {
+        const QImage shown = menu.grab().toImage();
+        SaveWidgetPicture(&menu, mEnvironment.ArtefactFile("inspector-style-menu.png"));
+        const QList<QAction*> actions = menu.actions();
+        for (int32_t number = 14; number <= 17 && number <= actions.size(); ++number) {
+            const QImage picture = ChartMenuIconPainter::PaintAdornmentIcon(number, 120, 16, Qt::black);
+            const QRect item = menu.actionGeometry(actions[number - 1]);
+            EXPECT_GE(item.width(), picture.width()) << number;
+            EXPECT_EQ(dark(shown, item), dark(picture, picture.rect())) << "item " << number;
+            ++items;
+        }
+        return nullptr;
+    };
+    QTest::mouseClick(style, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(popUps.popUps, 1);
+    EXPECT_EQ(items, 4);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -116,6 +117,26 @@ TEST_F(InspectorLineStudyTest, AFibonacciCheckBoxHidesItsLineOnly)
     const int expected[] = {1, 1, 0, 0, 0};   // lines 3 and 4 are hidden by default
     for (size_t line = 0; line < 5; ++line)
         EXPECT_EQ(sent.lines.items[line].lineShown, expected[line]) << line;
+}
+
+// The Fibonacci rows show their percentages whole, clear of the colour swatches beside
+// them, and the labels of the price fields show whole too.
+TEST_F(InspectorLineStudyTest, TheFibonacciRowsShowTheirTextsWhole)
+{
+    Select(FourCharCode("FibL"));
+    for (const QLabel* label : Inspector().GetWindowRef()->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString() << " is cut";
+    for (const int32_t id : {2200, 2300, 2400, 2500})
+    {
+        auto* box = qobject_cast<QAbstractButton*>(Control(id));
+        const QWidget* swatch = Control(id + 20);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(swatch, nullptr);
+        EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString() << " is cut";
+        EXPECT_LT(box->geometry().right(), swatch->geometry().left()) << box->text().toStdString();
+    }
+    SaveShot("inspector-fibonacci-rows.png");
 }
 
 TEST_F(InspectorLineStudyTest, ThicknessNoneClearsTheShownFlag)
