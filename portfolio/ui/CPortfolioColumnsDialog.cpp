@@ -367,7 +367,9 @@ void CPortfolioColumnsDialog::RebuildNameMenu(int32_t choice)
     for (const BCFString& text : suggestions)
         menu.GetItem(menu.AppendItem(text))->showLiterally = true;
     SetMenu(mNameMenu, menu);
-    mNameMenu.SetValue(0, false);
+    // The pop-up lists the new suggestions (a pop-up without rows never opens) and
+    // marks none of them: it offers names, it holds no setting.
+    mNameMenu.ClearSelection();
     if (choice > 0 && !suggestions.empty())
         mColumn.name = suggestions[size_t(choice > int32_t(suggestions.size()) ? 0 : choice - 1)];
     if (choice >= 0)

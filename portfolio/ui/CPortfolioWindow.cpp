@@ -39,6 +39,7 @@
 #include "portfolio/ui/CPortfolioEditColumnAction.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
+#include "ui/ListKeysToWindow.h"
 #include "ui/BTextFilteringControl.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
@@ -351,6 +352,9 @@ void CPortfolioWindow::SetWidgets()
 {
     mBrowser.SetShownVector(&mSheet->rowRecs);
     mBrowser.SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
+    // "c" and "q" typed on the list chart and show the selected row, before the list
+    // would search its rows by them.
+    vexil::SendListKeysToWindowFirst(mBrowser.GetControlRef(), vexil::UnhandledListKey::kToList);
     mBrowser.SetRowColor(RGBColor{0xE655, 0xE655, 0xE655});
     mBrowser.SetHeaderTextMargin(kCellTextPadding);
     vexil::GetCustomDrawInfo(mBrowser, mDrawInfo);

@@ -168,6 +168,60 @@ TEST_F(PortfolioColumnsDialogTest, SuggestionsFollowTheOptionsUntilTheUserTypesA
     mWindow->ChildSheetCancel();
 }
 
+TEST_F(PortfolioColumnsDialogTest, NamePopUpOpensByClickAndByKeyAndPutsTheChoiceInTheNameField)
+{
+    enum class Way { kClick, kKeys };
+    for (const Way way : {Way::kClick, Way::kKeys}) {
+        QTest::mouseClick(BHIView::FindByID(mWindow->GetWindowRef(), kPortfolioAddColumnButton).GetViewRef(),
+                          Qt::LeftButton);
+        ASSERT_NE(Sheet(), nullptr);
+        Sheet()->SelectKind(kPortfolioKindQuote);
+        auto* names = qobject_cast<QComboBox*>(Control(1122));
+        auto* field = qobject_cast<QLineEdit*>(Control(1121));
+        ASSERT_TRUE(names != nullptr && field != nullptr);
+        const std::vector<BCFString> suggestions = GetPortfolioHeaderTexts(Sheet()->GetColumn(), {});
+        ASSERT_GE(suggestions.size(), 2u);
+        ASSERT_EQ(names->count(), int(suggestions.size()));
+        EXPECT_EQ(names->currentIndex(), -1);
+        if (way == Way::kClick) {
+            QTest::mouseClick(names, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClick(field, Qt::Key_Tab);
+            ASSERT_EQ(names->window()->focusWidget(), names);
+            QTest::keyClick(names, Qt::Key_Space);
+        }
+        QAbstractItemView* popup = names->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); })) << int(way);
+        SaveWidgetPicture(popup->window(), Environment().ArtefactFile(way == Way::kClick ? "portfolio-columns-names-click.png"
+                                                                                         : "portfolio-columns-names-keys.png"));
+        // The second suggestion: clicked in the open list, or reached with the arrow key.
+        if (way == Way::kClick) {
+            // The open list takes no release within a double-click time of its
+            // opening (a press, drag and release chooses); a user clicks again.
+            const QModelIndex second = popup->model()->index(1, 0);
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(second).center());
+                return !popup->isVisible();
+            }));
+        } else {
+            while (popup->currentIndex().row() < 1)
+                QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(popup, Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(field->text().toStdString(), suggestions[1].ToUTF8()) << int(way);
+        EXPECT_EQ(Sheet()->GetColumn().name.ToUTF8(), suggestions[1].ToUTF8());
+        EXPECT_EQ(names->currentIndex(), -1) << "a suggestion stays marked";
+        EXPECT_EQ(names->count(), int(suggestions.size()));
+        if (way == Way::kKeys)
+            SaveWidgetPicture(Sheet()->GetWindowRef(), Environment().ArtefactFile("portfolio-columns-name-chosen.png"));
+        mWindow->ChildSheetCancel();
+        test::FlushDeferredDeletes();
+    }
+}
+
 TEST_F(PortfolioColumnsDialogTest, AnotherIndicatorFileRenamesToTheFirstSuggestion)
 {
     const std::filesystem::path folder = GetDataFolders().customIndicators;

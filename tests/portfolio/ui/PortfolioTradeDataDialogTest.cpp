@@ -121,21 +121,6 @@ TEST_F(PortfolioTradeDataDialogTest, AnUnsoldTradeStartsOnTheSalesDate)
     EXPECT_TRUE(mWindow->GetDocument().header.labels[1].GetLength() == 0);
 }
 
-// The ticker commands that reach the application: command and security.
-struct TickerCommandRecorder : EventHandler
-{
-    std::vector<std::pair<OSType, CTickerID>> seen;
-    OSStatus HandleEvent(Event& event) override
-    {
-        BCarbonEvent wrapped(&event);
-        if (wrapped.GetClass() != kEventClassCommand)
-            return kEventNotHandledErr;
-        seen.emplace_back(wrapped.GetHICommandParam(kEventParamDirectObject).commandID,
-                          GetTickerCommandParams(wrapped));
-        return 0;
-    }
-};
-
 TEST_F(PortfolioTradeDataDialogTest, QuotesCommandGoesOutWithTheSheetsOwnTicker)
 {
     KnownTickers({"BBB"});

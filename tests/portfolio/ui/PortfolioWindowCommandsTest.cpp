@@ -12,7 +12,9 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BHIView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -287,6 +289,32 @@ TEST_F(PortfolioCommandsTest, KeyCOpensTheSuiteAtTheFirstSelectedRow)
     ASSERT_EQ(mSuites.size(), 2u);
     EXPECT_EQ(mSuites[1].ticker.GetTicker().ToUTF8(), "AAA");
     EXPECT_EQ(mSuites[1].row, -1);
+}
+
+// "c" and "q" typed on the list after a click on a row: the row's suite and its
+// quote file, as a user reaches them.
+TEST_F(PortfolioCommandsTest, KeysCAndQTypedOnAClickedRowOpenItsSuiteAndQuoteFile)
+{
+    auto* list = qobject_cast<QAbstractItemView*>(mWindow->GetBrowser().GetControlRef());
+    ASSERT_NE(list, nullptr);
+    const QModelIndex second = list->model()->index(1, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(second).center());
+    ASSERT_EQ(Selected(), (std::vector<std::string>{"BBB"}));
+    ASSERT_EQ(list->window()->focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_C, Qt::NoModifier);
+    ASSERT_EQ(mSuites.size(), 1u);
+    EXPECT_EQ(mSuites[0].ticker.GetTicker().ToUTF8(), "BBB");
+    EXPECT_EQ(mSuites[0].row, 1);
+    TickerCommandRecorder recorder;
+    GetApplicationEventTarget().InstallHandler(&recorder);
+    QTest::keyClick(list, Qt::Key_Q, Qt::NoModifier);
+    QCoreApplication::processEvents();
+    GetApplicationEventTarget().RemoveHandler(&recorder);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].first, FourCharCode("QutT"));
+    EXPECT_EQ(recorder.seen[0].second.GetTicker().ToUTF8(), "BBB");
+    // The keys chose nothing in the list by its first letters.
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"BBB"}));
 }
 
 // The Dizaz Evidu toolbar button shows enabled while the portfolio has rows, and a
