@@ -766,7 +766,12 @@ void CPortfolioWindow::BrowserStateChanged(bool force)
     const BBrowserSortKey shown{int32_t(mBrowser.GetSortOrder()), mBrowser.GetSortProperty()};
     if (force || shown != mSheet->sortKeys.GetKeyAt(0)) {
         mSheet->sortKeys.SetPrimaryKey(shown);
+        // The header's click sorted the list by the order the window last stored; the
+        // list follows the window's rows again once its order is stored, so the summary
+        // rows and blank cells stay last whichever way the column is sorted.
+        mBrowser.SetSortProperty(0);
         RefreshBrowser();
+        mBrowser.SetSortProperty(shown.column);
     }
     SetModified(true);
 }
