@@ -17,6 +17,7 @@
 #include "ui/BHIView.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
+#include "ui/BRadioButton.h"
 #include "ui/BRadioGroup.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserTypes.h"
@@ -43,7 +44,9 @@
 #include "ui_PortfolioColumnsType.h"
 #include "ui_PortfolioColumnsVolumeAnalysis.h"
 
+#include <QAbstractButton>
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -387,9 +390,15 @@ void CPortfolioColumnsDialog::BuildPane()
         case Control::kCheck:
             BControl(c.id, window).SetValue(mColumn.flags[size_t(c.index)] != 0 ? 1 : 0, false);
             break;
-        case Control::kRadio:
-            BControl(c.id, window).SetValue(std::max(mColumn.ints[size_t(c.index)], 1), false);
+        case Control::kRadio: {
+            BControl group(c.id, window);
+            group.SetValue(std::max(mColumn.ints[size_t(c.index)], 1), true);
+            // A click on one of the group's buttons reports the group's new value.
+            if (QWidget* widget = group.GetControlRef())
+                for (QAbstractButton* button : widget->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+                    BRadioButton{button};
             break;
+        }
         case Control::kPopup: {
             BPopupMenu popup;
             popup.AttachByID(c.id, window);

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeView>
 
@@ -219,6 +220,44 @@ TEST_F(PortfolioColumnsDialogTest, NamePopUpOpensByClickAndByKeyAndPutsTheChoice
             SaveWidgetPicture(Sheet()->GetWindowRef(), Environment().ArtefactFile("portfolio-columns-name-chosen.png"));
         mWindow->ChildSheetCancel();
         test::FlushDeferredDeletes();
+    }
+}
+
+// The P&L column's two choices name what they choose: the trades' totals, or the
+// amount per share, which names the column.
+TEST_F(PortfolioColumnsDialogTest, ProfitAndLossChoicesReadTotalAndPerShare)
+{
+    struct Case
+    {
+        const char* label;
+        int32_t type;
+        const char* name;
+    };
+    for (const Case c : {Case{"Per share", 2, "P&L Per Share"}, Case{"Total", 1, "P&L"}}) {
+        Command(FourCharCode("AddC"));
+        ASSERT_NE(Sheet(), nullptr);
+        Sheet()->SelectKind(kPortfolioKindPnL);
+        QRadioButton* choice = nullptr;
+        std::vector<std::string> labels;
+        for (QRadioButton* radio : Control(1530)->findChildren<QRadioButton*>()) {
+            labels.push_back(radio->text().toStdString());
+            if (radio->text() == QString::fromUtf8(c.label))
+                choice = radio;
+        }
+        EXPECT_EQ(labels, (std::vector<std::string>{"Total", "Per share"}));
+        ASSERT_NE(choice, nullptr) << c.label;
+        QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));   // on the indicator
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Sheet()->GetColumn().ints[2], c.type) << c.label;
+        EXPECT_EQ(Text(1121).rfind(c.name, 0), 0u) << Text(1121);
+        if (c.type == 2)
+            SaveWidgetPicture(Sheet()->GetWindowRef(), Environment().ArtefactFile("portfolio-columns-pnl.png"));
+        mWindow->ChildSheetOK();
+        test::FlushDeferredDeletes();
+        const CPortfolioDocRec& doc = mWindow->GetDocument();
+        const CPortfolioColRec& added = doc.GetColumn(doc.GetColumnCount() - 1);
+        EXPECT_EQ(added.kind, kPortfolioKindPnL);
+        EXPECT_EQ(added.ints[2], c.type);
     }
 }
 
