@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -409,6 +410,49 @@ TEST_F(PortfolioCommandsTest, TickersChosenInTheSelectionSheetBecomeOneUndoableA
     EXPECT_EQ(mWindow->GetSheet().CountRealRows(), rows + 3);   // AAA, BBB and CCC
     mWindow->Undo(false);
     EXPECT_EQ(mWindow->GetSheet().CountRealRows(), rows);
+}
+
+// A window narrower than its columns shows a horizontal scroll bar; refitted to its
+// rows after Add and after Paste, every row, the Totals row and the scroll bar show whole.
+TEST_F(PortfolioCommandsTest, RefitAfterAddAndPasteShowsEveryRowAndTheScrollBar)
+{
+    auto* list = qobject_cast<QAbstractItemView*>(mWindow->GetBrowser().GetControlRef());
+    ASSERT_NE(list, nullptr);
+    Rect narrow = mWindow->GetWindowBounds(33);
+    narrow.right = int16_t(narrow.left + 300);
+    mWindow->SetWindowBounds(narrow, 33);
+    QCoreApplication::processEvents();
+    const auto wholeRows = [&](const char* step) {
+        QCoreApplication::processEvents();
+        QScrollBar* bar = list->horizontalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << step;
+        const QRect viewport(list->viewport()->mapTo(mWindow->GetWindowRef(), QPoint(0, 0)), list->viewport()->size());
+        const QRect shownBar(bar->mapTo(mWindow->GetWindowRef(), QPoint(0, 0)), bar->size());
+        EXPECT_TRUE(mWindow->GetWindowRef()->rect().contains(shownBar)) << step;
+        const int rows = list->model()->rowCount();
+        ASSERT_EQ(rows, mWindow->GetSheet().GetRowCount()) << step;
+        for (int r = 0; r < rows; ++r) {
+            const QRect row = list->visualRect(list->model()->index(r, 0));
+            EXPECT_TRUE(list->viewport()->rect().contains(QRect(0, row.top(), 1, row.height())))
+                << step << ": row " << r << " of " << rows << " at " << row.top() << "+" << row.height() << " in "
+                << viewport.height();
+        }
+    };
+    PutScrapText(BCFString("ccc\n"));
+    Command(FourCharCode("past"));
+    wholeRows("paste");
+    Command(FourCharCode("NewI"));
+    BWindowController* sheet = mWindow->GetChildSheet();
+    ASSERT_NE(sheet, nullptr);
+    HICommand all;
+    all.commandID = FourCharCode("sall");
+    sheet->ProcessCommand(BCarbonEvent(nullptr), all);
+    HICommand ok;
+    ok.commandID = kHICommandOK;
+    sheet->ProcessCommand(BCarbonEvent(nullptr), ok);
+    test::FlushDeferredDeletes();
+    wholeRows("add");
+    SaveWidgetPicture(mWindow->GetWindowRef(), Environment().ArtefactFile("portfolio-refit-after-add.png"));
 }
 
 TEST_F(PortfolioCommandsTest, SaveViewSheetWritesAViewTheViewsMenuBringsBack)

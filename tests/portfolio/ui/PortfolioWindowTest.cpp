@@ -162,6 +162,29 @@ std::vector<std::string> ShownRows(CPortfolioWindow* window)
     return shown;
 }
 
+// Letters and counts stand in the middle of their columns, names flush left and
+// prices flush right, so "Type" and "Name" never read as one heading.
+TEST_F(PortfolioWindowTest, DefaultColumnsAreAlignedByWhatTheyShow)
+{
+    ASSERT_TRUE(CPortfolioWindow::OpenWindow(nullptr));
+    CPortfolioWindow* window = Newest();
+    ASSERT_NE(window, nullptr);
+    struct Case
+    {
+        const char* title;
+        int16_t justification;
+    };
+    // As the list answers: flush left, centred, or 2 for flush right.
+    const Case cases[] = {{"Type", kTextCenter}, {"Name", kTextFlushLeft}, {"Close", 2}, {"Records", kTextCenter}};
+    const std::vector<std::string> titles = ColumnTitles(window);
+    for (const Case& c : cases) {
+        const auto at = std::find(titles.begin(), titles.end(), c.title);
+        ASSERT_NE(at, titles.end()) << c.title;
+        const uint32_t property = window->GetBrowser().GetColumnProperty(int32_t(at - titles.begin()));
+        EXPECT_EQ(window->GetBrowser().GetColumnJustification(property), c.justification) << c.title;
+    }
+}
+
 TEST_F(PortfolioWindowTest, HeaderClicksSortEachWayWithBlanksAndSummaryRowsLast)
 {
     // NUL has a quote file without lines: its Close cell stays blank.
