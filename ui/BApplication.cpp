@@ -12,6 +12,7 @@
 #include "foundation/FolderWalk.h"
 #include "foundation/ProcessContext.h"
 #include "foundation/AlertSeam.h"
+#include "ui/BDocument.h"
 #include "ui/BNavSvc.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
@@ -22,11 +23,13 @@
 #include "ui/QtToolTips.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 BApplication* g_Application = nullptr;
@@ -326,6 +329,11 @@ void BApplication::QuitAll()
     }
     BWindowController::BringUnsavedWindowsToFront();
     g_ReviewingOnQuit = true;
+    AskFrontUnsavedWindow(unsaved);
+}
+
+void BApplication::AskFrontUnsavedWindow(const std::vector<BWindowController*>& unsaved)
+{
     // The unsaved windows were raised in list order, so the last visible one is in front.
     BWindowController* front = nullptr;
     for (BWindowController* controller : unsaved)
@@ -333,11 +341,39 @@ void BApplication::QuitAll()
         if (controller->GetWindowRef() != nullptr && controller->GetWindowRef()->isVisible())
             front = controller;
     }
-    if (front != nullptr)
-    {
-        front->GetWindowRef()->activateWindow();
+    if (front == nullptr)
+        return;
+    front->GetWindowRef()->raise();
+    front->GetWindowRef()->activateWindow();
+    // A document asks whatever its last activation was; other windows answer their
+    // activation as usual.
+    if (auto* document = dynamic_cast<BDocument*>(front))
+        document->RunAskSaveChanges();
+    else
         front->DoWindowActivated();
-    }
+}
+
+void BApplication::ReviewNextDocumentLater()
+{
+    // The window manager need not activate the next document when one closes (it may
+    // pick another window, or the one already active), so the review moves on by
+    // itself. The closing window is gone once the current event is done.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        if (g_Application == nullptr || !g_ReviewingOnQuit)
+            return;
+        const std::vector<BWindowController*> unsaved = BWindowController::GetWindowControllersWithUnsavedChanges();
+        if (unsaved.empty())
+        {
+            g_Application->QuitApplicationEventLoop();
+            return;
+        }
+        for (BWindowController* controller : unsaved)
+        {
+            if (controller->IsSheetPending())
+                return;
+        }
+        AskFrontUnsavedWindow(unsaved);
+    });
 }
 
 void BApplication::Synchronize()
@@ -400,6 +436,7 @@ OSStatus BApplication::HandleEventByNumber(int32_t eventNumber, const DocumentLi
 
 void BApplication::QuitApplicationEventLoop()
 {
+    mLoopEnding = true;
     if (mEventLoop != nullptr)
         mEventLoop->exit(0);
     else

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class BWindowController;
 class QEventLoop;
 class QMessageBox;
 class QObject;
@@ -101,6 +102,10 @@ public:
     bool QuitRequested();
     // Reviews the unsaved windows one by one, or ends the loop when there are none.
     void QuitAll();
+    // During a quit's review, once the current event is done: asks about the front
+    // unsaved window unless one is being asked already (a question or a save sheet
+    // is up). Each closing document calls it, so every one is asked in turn.
+    void ReviewNextDocumentLater();
     // Closes every window, then synchronises the preferences.
     void Synchronize();
     // Opens (or prints) each listed file that exists, in order, until one answers stop.
@@ -110,6 +115,8 @@ public:
     OSStatus HandleEventByNumber(int32_t eventNumber, const DocumentList* list = nullptr);
     // Ends the event loop (Run then synchronises and returns).
     void QuitApplicationEventLoop();
+    // Whether the event loop was told to end (before or while it ran).
+    bool IsEventLoopEnding() const { return mLoopEnding; }
 
     // The menu bar model SetUpMenuBar made; nullptr before.
     static std::shared_ptr<vexil::MenuModel> GetMenuBar();
@@ -161,6 +168,8 @@ private:
     using Handler = TEventHandler<BApplication, BEventHandler>;
 
     void AskReviewDocuments(int32_t count);
+    // Raises the front one of the unsaved windows and asks it to save.
+    static void AskFrontUnsavedWindow(const std::vector<BWindowController*>& unsaved);
     void RemoveEventHandlers();
 
     bool mBusy = false;
@@ -177,6 +186,7 @@ private:
     Handler mNavReplyHandler;
     QEventLoop* mEventLoop = nullptr;   // while Run's loop runs
     bool mQuitBeforeLoop = false;       // a quit came before the loop started
+    bool mLoopEnding = false;
     std::unique_ptr<QObject> mStateWatcher;   // follows activation changes
 };
 

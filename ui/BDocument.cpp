@@ -358,8 +358,12 @@ OSStatus BDocument::DoWindowClose(BCarbonEvent)
 
 OSStatus BDocument::DoWindowClosed(BCarbonEvent event)
 {
-    if (g_ReviewingOnQuit && GetWindowControllersWithUnsavedChanges().empty() && g_Application != nullptr)
-        g_Application->QuitApplicationEventLoop();
+    if (g_ReviewingOnQuit && g_Application != nullptr) {
+        if (GetWindowControllersWithUnsavedChanges().empty())
+            g_Application->QuitApplicationEventLoop();
+        else
+            g_Application->ReviewNextDocumentLater();
+    }
     return BWindowController::DoWindowClosed(event);
 }
 
@@ -372,9 +376,11 @@ OSStatus BDocument::DoNavServicesReply(void* navServices, uint32_t userAction)
     switch (userAction)
     {
     case kNavUserActionCancel:
-        mCloseAfterSave = false;
-        if (g_ReviewingOnQuit && mSaveChangesQuestion)
+        // Cancelling the question, or the save dialog that a Save on the way to
+        // closing led to, calls the quit off.
+        if (g_ReviewingOnQuit && (mSaveChangesQuestion || mCloseAfterSave))
             g_ReviewingOnQuit = false;
+        mCloseAfterSave = false;
         break;
     case kNavUserActionSaveAs: {
         const std::vector<fs::path> selection = dialog->GetSelection();
@@ -424,7 +430,10 @@ bool BDocument::HasUnsavedChanges()
 
 OSStatus BDocument::DoWindowActivated()
 {
-    if (g_ReviewingOnQuit && HasUnsavedChanges() && !mSaveAsShown)
+    // The review asks one document at a time: not one busy with a sheet of its own (its
+    // save dialog), nor while another is being asked; that one's closing moves on.
+    if (g_ReviewingOnQuit && HasUnsavedChanges() && !mSaveAsShown && !IsSheetPending() &&
+        !IsAnotherWindowAsked())
         RunAskSaveChanges();
     mSaveAsShown = false;
     return 0;
@@ -446,6 +455,14 @@ void BDocument::DidCreateWindow()
 }
 
 // ---- Helpers
+
+bool BDocument::IsAnotherWindowAsked()
+{
+    for (BWindowController* controller : GetWindowControllersWithUnsavedChanges())
+        if (controller != this && controller->IsSheetPending())
+            return true;
+    return false;
+}
 
 void BDocument::ShowProxy()
 {

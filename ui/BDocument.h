@@ -135,6 +135,8 @@ public:
 
 private:
     void ShowProxy();
+    // Whether another window with unsaved changes has a question or sheet up.
+    bool IsAnotherWindowAsked();
     // Writes the content into a temporary sibling of target that replaces it once
     // complete, then binds the document to it; the saved file. Throws BException.
     std::filesystem::path SaveThrough(BFile& target);

@@ -16,10 +16,9 @@
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserTypes.h"
 #include "ui/EventCodes.h"
-#include "ui/QtKeyCodes.h"
+#include "ui/ListKeysToWindow.h"
 #include "ui/TBrowserState.h"
 
-#include <QKeyEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -34,9 +33,6 @@ constexpr int32_t kAllTypesItem = 9;
 // The empty values of the price columns and of the date and count columns.
 constexpr const char* kNoPrice = "   -   ";
 constexpr const char* kNoDateOrCount = "    -    ";
-using vexil::kCommandKeyModifier;
-constexpr UniChar kListLeftArrow = 28;
-constexpr UniChar kListRightArrow = 29;
 
 struct ColumnLayout
 {
@@ -168,38 +164,6 @@ std::string UpperASCII(const BCFString& text)
     return bytes;
 }
 
-// A list consumes letters for its own search and never lets arrow keys reach the
-// window, so the window sees the list's keys first.
-class ListKeyForwarder : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() != QEvent::KeyPress || widget == nullptr)
-            return false;
-        BWindowController* window = BWindowController::FindWindowController(widget->window());
-        if (window == nullptr)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        UniChar unit = text.isEmpty() ? 0 : text.at(0).unicode();
-        if (const UniChar keyCode = vexil::KeyCharCode(*key); keyCode == kListLeftArrow || keyCode == kListRightArrow)
-            unit = keyCode;
-        // Other keys without a character (up, down, paging) are the list's alone.
-        if (unit == 0)
-            return false;
-        const uint8_t code = unit < 128 ? uint8_t(unit) : 0;
-        const uint32_t modifiers = (key->modifiers() & Qt::ControlModifier) ? kCommandKeyModifier : 0;
-        if (window->DoTextInput(BCarbonEvent(kEventClassCommand, 0), unit, code, modifiers, key->isAutoRepeat()) == 0)
-            return true;
-        return modifiers == 0 && unit >= 32 && unit != 127;
-    }
-};
-
 } // namespace
 
 void SetUpVadovuRurozeListControl(TVectorBrowser<CVadovuRurozeRec>& list, BVector<CVadovuRurozeRec>& records,
@@ -210,8 +174,8 @@ void SetUpVadovuRurozeListControl(TVectorBrowser<CVadovuRurozeRec>& list, BVecto
     list.SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
     list.SetRowColor(RGBColor{58965, 58965, 58965});
     vexil::GetCustomDrawInfo(list, info);
-    if (QWidget* widget = list.GetControlRef())
-        widget->installEventFilter(new ListKeyForwarder(widget));
+    // The window types its own search into the list and sizes the columns by the arrows.
+    vexil::SendListKeysToWindowFirst(list.GetControlRef(), vexil::UnhandledListKey::kDropped);
 }
 
 void DrawVadovuRurozeCell(QPainter& painter, TVectorBrowser<CVadovuRurozeRec>& list, const BBrowserDrawInfo& info,

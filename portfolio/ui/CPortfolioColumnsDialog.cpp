@@ -17,6 +17,7 @@
 #include "ui/BHIView.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
+#include "ui/BRadioButton.h"
 #include "ui/BRadioGroup.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserTypes.h"
@@ -43,7 +44,9 @@
 #include "ui_PortfolioColumnsType.h"
 #include "ui_PortfolioColumnsVolumeAnalysis.h"
 
+#include <QAbstractButton>
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -367,7 +370,9 @@ void CPortfolioColumnsDialog::RebuildNameMenu(int32_t choice)
     for (const BCFString& text : suggestions)
         menu.GetItem(menu.AppendItem(text))->showLiterally = true;
     SetMenu(mNameMenu, menu);
-    mNameMenu.SetValue(0, false);
+    // The pop-up lists the new suggestions (a pop-up without rows never opens) and
+    // marks none of them: it offers names, it holds no setting.
+    mNameMenu.ClearSelection();
     if (choice > 0 && !suggestions.empty())
         mColumn.name = suggestions[size_t(choice > int32_t(suggestions.size()) ? 0 : choice - 1)];
     if (choice >= 0)
@@ -385,9 +390,15 @@ void CPortfolioColumnsDialog::BuildPane()
         case Control::kCheck:
             BControl(c.id, window).SetValue(mColumn.flags[size_t(c.index)] != 0 ? 1 : 0, false);
             break;
-        case Control::kRadio:
-            BControl(c.id, window).SetValue(std::max(mColumn.ints[size_t(c.index)], 1), false);
+        case Control::kRadio: {
+            BControl group(c.id, window);
+            group.SetValue(std::max(mColumn.ints[size_t(c.index)], 1), true);
+            // A click on one of the group's buttons reports the group's new value.
+            if (QWidget* widget = group.GetControlRef())
+                for (QAbstractButton* button : widget->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+                    BRadioButton{button};
             break;
+        }
         case Control::kPopup: {
             BPopupMenu popup;
             popup.AttachByID(c.id, window);

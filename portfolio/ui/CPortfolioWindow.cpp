@@ -40,6 +40,7 @@
 #include "portfolio/ui/CPortfolioEditColumnAction.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
+#include "ui/ListKeysToWindow.h"
 #include "ui/BTextFilteringControl.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
@@ -53,6 +54,7 @@
 
 #include "ui_Portfolio.h"
 
+#include <QAbstractScrollArea>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -115,7 +117,17 @@ uint16_t MinimumWidthOfFormat(int32_t format)
 // Texts and names read left, numbers right.
 int16_t AlignmentOfFormat(int32_t format)
 {
-    return format >= 2000 && format < 3000 ? kTextFlushLeft : kTextFlushRight;
+    // Dates, counts, letters and short words stand in the middle of their column (so
+    // that a short centred column never runs into a left-aligned text beside it);
+    // names and texts flush left; numbers flush right.
+    switch (format) {
+    case 1: case 10: case 30: case 60: case 1000: case 1001: case 2010: case 2011: case 2012: case 9100:
+        return kTextCenter;
+    case 2000: case 2001: case 2002: case 2005:
+        return kTextFlushLeft;
+    default:
+        return kTextFlushRight;
+    }
 }
 
 // The list's contextual menu: rows, clipboard, trade data, quotes and columns.
@@ -352,6 +364,9 @@ void CPortfolioWindow::SetWidgets()
 {
     mBrowser.SetShownVector(&mSheet->rowRecs);
     mBrowser.SetUpUnfiltered(kTextUnlimitedLength, false, kClickActivationHandle);
+    // "c" and "q" typed on the list chart and show the selected row, before the list
+    // would search its rows by them.
+    vexil::SendListKeysToWindowFirst(mBrowser.GetControlRef(), vexil::UnhandledListKey::kToList);
     mBrowser.SetRowColor(RGBColor{0xE655, 0xE655, 0xE655});
     mBrowser.SetHeaderTextMargin(kCellTextPadding);
     vexil::GetCustomDrawInfo(mBrowser, mDrawInfo);
@@ -763,7 +778,12 @@ void CPortfolioWindow::BrowserStateChanged(bool force)
     const BBrowserSortKey shown{int32_t(mBrowser.GetSortOrder()), mBrowser.GetSortProperty()};
     if (force || shown != mSheet->sortKeys.GetKeyAt(0)) {
         mSheet->sortKeys.SetPrimaryKey(shown);
+        // The header's click sorted the list by the order the window last stored; the
+        // list follows the window's rows again once its order is stored, so the summary
+        // rows and blank cells stay last whichever way the column is sorted.
+        mBrowser.SetSortProperty(0);
         RefreshBrowser();
+        mBrowser.SetSortProperty(shown.column);
     }
     SetModified(true);
 }
@@ -883,9 +903,15 @@ int16_t CPortfolioWindow::FitHeightToRows(int16_t mode)
     constexpr int16_t kAroundList = 113;
     if (GetWindowRef() == nullptr)
         return 0;
+    // What stands around the rows as the window is laid out now: the list's header
+    // and frame, and its horizontal scroll bar while the columns are wider than the
+    // window, which would otherwise hide the last row (the Totals row) in part.
+    int16_t around = kAroundList;
+    if (const auto* view = qobject_cast<const QAbstractScrollArea*>(mBrowser.GetControlRef()))
+        around = int16_t(std::max<int>(around, GetWindowRef()->height() - view->viewport()->height()));
     // No maximum height: a window the user made taller, or one whose saved
     // bounds come back, keeps that room.
-    return SnapHeightToBrowserRows(mBrowser, kAroundList, mode, false);
+    return SnapHeightToBrowserRows(mBrowser, around, mode, false);
 }
 
 std::vector<int32_t> CPortfolioWindow::AddRowsToWindow(const std::vector<CTickerID>& tickers)

@@ -120,6 +120,8 @@ void CPortfolioWindow::RunSaveAsDialog(const BCFString* name, const fs::path* lo
     auto* sheet = new CSaveAsDialog(GetWindowRef(), std::move(data), &mSaveAsAnswer);
     sheet->SetCancelled([this] { CancelCloseAfterSave(); });
     SetChildSheet(sheet);
+    // Coming back to the front after the sheet, the window does not ask to save again.
+    NoteSaveAsShown();
 }
 
 void CPortfolioWindow::RunSaveViewDialog()

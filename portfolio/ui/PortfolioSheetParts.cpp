@@ -16,7 +16,9 @@ void ResizeSheetAroundMiddle(BWindowController& sheet, bool expand, int16_t marg
     const int16_t left = bounds.left;
     bounds.left = int16_t(expand ? left - margin : left + margin);
     bounds.right = int16_t(expand ? left - margin + expandedWidth : left + margin + collapsedWidth);
-    sheet.SetWindowRect(bounds, kContentRegion, kContentRegion, false, false);
+    // Grown at a screen edge, the sheet moves only as far as needed to stay whole on
+    // the screen.
+    sheet.SetWindowRect(bounds, kContentRegion, kContentRegion, false, true);
 }
 
 void EmbedSheetPart(BWindowController& sheet, const BCFString& partName)

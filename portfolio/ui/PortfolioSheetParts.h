@@ -11,7 +11,8 @@
 namespace vexil {
 
 // Widens the sheet to expandedWidth by margin on its left and the rest on its
-// right, or narrows it back to collapsedWidth; top and bottom kept.
+// right, or narrows it back to collapsedWidth; top and bottom kept, the frame kept
+// whole on the screen's available area.
 void ResizeSheetAroundMiddle(BWindowController& sheet, bool expand, int16_t margin, int16_t collapsedWidth,
                              int16_t expandedWidth);
 // Moves every control of the form window partName of the sheet's interface file

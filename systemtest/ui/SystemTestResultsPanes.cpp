@@ -363,6 +363,8 @@ void CSystemTestResultsWindow::RefreshList()
     if (anchor >= 1 && anchor <= mDoc.TestedItems.GetCount())
         selected = mDoc.TestedItems[anchor - 1];
     SortItems(mDoc.TestedItems, mSortKeys, mDoc.Spec.TestType, mDoc.Totals);
+    // The list shows the entries in this order whichever way its header points.
+    mList.SetStoredSortOrder(int32_t(mList.GetSortOrder()));
     CSystemTestSummaryList& rows = mDoc.TestedItems;
     // The totals row stands last even before the first sort.
     if (rows.GetCount() > 0 && rows.items.back()->ItemIndex >= 0 && mDoc.Totals)
@@ -382,7 +384,11 @@ void CSystemTestResultsWindow::SortChanged(bool force)
     if (force || listKey.column != primary.column || listKey.order != primary.order)
     {
         mSortKeys.SetPrimaryKey(listKey);
+        // The header's click sorted the list by the order last stored: the list takes
+        // the entries' new order, and its header shows the column again.
+        mList.SetSortProperty(0);
         RefreshList();
+        mList.SetSortProperty(listKey.column);
     }
     mList.UpdateItems(0, nullptr);
     SetModified(true);

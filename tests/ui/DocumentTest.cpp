@@ -19,8 +19,11 @@
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
+#include <QTest>
+#include <QAbstractButton>
 #include <QIcon>
 #include <QImage>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <cstdlib>
@@ -310,6 +313,76 @@ TEST_F(DocumentTest, AVanishedFileClosesOnlyAnUnmodifiedDocument)
             EXPECT_EQ(Title(document).rfind("Untitled", 0), 0u);
         }
     }
+}
+
+// A quit with four unsaved documents, Review Changes, then Save, Don't Save, Save
+// (as a new file) and Don't Save: each is asked about in turn, whatever the answer
+// before, and the application quits after the last.
+TEST_F(DocumentTest, QuitReviewAsksEveryDocumentInTurnAndThenQuits)
+{
+    WriteText(mFolder / "kept.tdoc", "old kept");
+    WriteText(mFolder / "saved.tdoc", "old saved");
+    struct Plan
+    {
+        const char* file;       // nullptr: untitled
+        uint32_t answer;
+        TestDocument* document = nullptr;
+        int asked = 0;
+    };
+    // Opened in this order; the front one (the last) is asked first.
+    Plan plans[] = {{"kept.tdoc", kNavUserActionDontSaveChanges},
+                    {nullptr, kNavUserActionSaveChanges},
+                    {nullptr, kNavUserActionDontSaveChanges},
+                    {"saved.tdoc", kNavUserActionSaveChanges}};
+    for (Plan& plan : plans)
+    {
+        const fs::path file = plan.file != nullptr ? mFolder / plan.file : fs::path();
+        plan.document = OpenDocument(plan.file != nullptr ? &file : nullptr);
+        plan.document->content = "changed";
+        plan.document->SetModified(true);
+    }
+    EXPECT_FALSE(mApplication->QuitRequested());
+    QMessageBox* review = mApplication->GetPendingReviewDialog();
+    ASSERT_NE(review, nullptr);
+    for (QAbstractButton* button : review->buttons())
+        if (button->text().startsWith(QStringLiteral("Review")))
+            button->click();
+    Settle();
+    std::vector<std::string> order;
+    for (int turn = 0; turn < 8 && mScript->GetWaitingCount() > 0; ++turn)
+    {
+        // One at a time: the dialog waiting is the last one started.
+        ASSERT_EQ(mScript->GetWaitingCount(), 1) << turn;
+        const NavDialogRecord& asked = mScript->GetStarted().back();
+        if (asked.kind == BNavSvc::Kind::PutFile)
+        {
+            mScript->QueueSave(mFolder, BCFString("new.tdoc"));
+        }
+        else
+        {
+            for (Plan& plan : plans)
+                if (IsOpen(plan.document) && plan.document->GetWindowRef() == asked.options.parentWindow)
+                {
+                    ++plan.asked;
+                    order.push_back(plan.file != nullptr ? plan.file : Title(plan.document));
+                    mScript->QueueAction(plan.answer);
+                }
+        }
+        mScript->Deliver();
+        // The next question comes once the closing window is gone.
+        QTest::qWaitFor([&] { return mScript->GetWaitingCount() > 0 || mApplication->IsEventLoopEnding(); });
+        Settle();
+    }
+    for (const Plan& plan : plans)
+    {
+        EXPECT_EQ(plan.asked, 1) << (plan.file != nullptr ? plan.file : "untitled");
+        EXPECT_FALSE(IsOpen(plan.document));
+    }
+    EXPECT_EQ(order.size(), 4u);
+    EXPECT_TRUE(mApplication->IsEventLoopEnding());
+    EXPECT_EQ(ReadAll(mFolder / "saved.tdoc"), "changed");
+    EXPECT_EQ(ReadAll(mFolder / "new.tdoc"), "changed");
+    EXPECT_EQ(ReadAll(mFolder / "kept.tdoc"), "old kept");
 }
 
 TEST_F(DocumentTest, CancellingTheQuestionEndsTheQuitReview)

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeView>
 
@@ -166,6 +167,98 @@ TEST_F(PortfolioColumnsDialogTest, SuggestionsFollowTheOptionsUntilTheUserTypesA
     Choose(1501, 3);
     EXPECT_EQ(Text(1121), "My own");
     mWindow->ChildSheetCancel();
+}
+
+TEST_F(PortfolioColumnsDialogTest, NamePopUpOpensByClickAndByKeyAndPutsTheChoiceInTheNameField)
+{
+    enum class Way { kClick, kKeys };
+    for (const Way way : {Way::kClick, Way::kKeys}) {
+        QTest::mouseClick(BHIView::FindByID(mWindow->GetWindowRef(), kPortfolioAddColumnButton).GetViewRef(),
+                          Qt::LeftButton);
+        ASSERT_NE(Sheet(), nullptr);
+        Sheet()->SelectKind(kPortfolioKindQuote);
+        auto* names = qobject_cast<QComboBox*>(Control(1122));
+        auto* field = qobject_cast<QLineEdit*>(Control(1121));
+        ASSERT_TRUE(names != nullptr && field != nullptr);
+        const std::vector<BCFString> suggestions = GetPortfolioHeaderTexts(Sheet()->GetColumn(), {});
+        ASSERT_GE(suggestions.size(), 2u);
+        ASSERT_EQ(names->count(), int(suggestions.size()));
+        EXPECT_EQ(names->currentIndex(), -1);
+        if (way == Way::kClick) {
+            QTest::mouseClick(names, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClick(field, Qt::Key_Tab);
+            ASSERT_EQ(names->window()->focusWidget(), names);
+            QTest::keyClick(names, Qt::Key_Space);
+        }
+        QAbstractItemView* popup = names->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); })) << int(way);
+        SaveWidgetPicture(popup->window(), Environment().ArtefactFile(way == Way::kClick ? "portfolio-columns-names-click.png"
+                                                                                         : "portfolio-columns-names-keys.png"));
+        // The second suggestion: clicked in the open list, or reached with the arrow key.
+        if (way == Way::kClick) {
+            // The open list takes no release within a double-click time of its
+            // opening (a press, drag and release chooses); a user clicks again.
+            const QModelIndex second = popup->model()->index(1, 0);
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(second).center());
+                return !popup->isVisible();
+            }));
+        } else {
+            while (popup->currentIndex().row() < 1)
+                QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(popup, Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(field->text().toStdString(), suggestions[1].ToUTF8()) << int(way);
+        EXPECT_EQ(Sheet()->GetColumn().name.ToUTF8(), suggestions[1].ToUTF8());
+        EXPECT_EQ(names->currentIndex(), -1) << "a suggestion stays marked";
+        EXPECT_EQ(names->count(), int(suggestions.size()));
+        if (way == Way::kKeys)
+            SaveWidgetPicture(Sheet()->GetWindowRef(), Environment().ArtefactFile("portfolio-columns-name-chosen.png"));
+        mWindow->ChildSheetCancel();
+        test::FlushDeferredDeletes();
+    }
+}
+
+// The P&L column's two choices name what they choose: the trades' totals, or the
+// amount per share, which names the column.
+TEST_F(PortfolioColumnsDialogTest, ProfitAndLossChoicesReadTotalAndPerShare)
+{
+    struct Case
+    {
+        const char* label;
+        int32_t type;
+        const char* name;
+    };
+    for (const Case c : {Case{"Per share", 2, "P&L Per Share"}, Case{"Total", 1, "P&L"}}) {
+        Command(FourCharCode("AddC"));
+        ASSERT_NE(Sheet(), nullptr);
+        Sheet()->SelectKind(kPortfolioKindPnL);
+        QRadioButton* choice = nullptr;
+        std::vector<std::string> labels;
+        for (QRadioButton* radio : Control(1530)->findChildren<QRadioButton*>()) {
+            labels.push_back(radio->text().toStdString());
+            if (radio->text() == QString::fromUtf8(c.label))
+                choice = radio;
+        }
+        EXPECT_EQ(labels, (std::vector<std::string>{"Total", "Per share"}));
+        ASSERT_NE(choice, nullptr) << c.label;
+        QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));   // on the indicator
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Sheet()->GetColumn().ints[2], c.type) << c.label;
+        EXPECT_EQ(Text(1121).rfind(c.name, 0), 0u) << Text(1121);
+        if (c.type == 2)
+            SaveWidgetPicture(Sheet()->GetWindowRef(), Environment().ArtefactFile("portfolio-columns-pnl.png"));
+        mWindow->ChildSheetOK();
+        test::FlushDeferredDeletes();
+        const CPortfolioDocRec& doc = mWindow->GetDocument();
+        const CPortfolioColRec& added = doc.GetColumn(doc.GetColumnCount() - 1);
+        EXPECT_EQ(added.kind, kPortfolioKindPnL);
+        EXPECT_EQ(added.ints[2], c.type);
+    }
 }
 
 TEST_F(PortfolioColumnsDialogTest, AnotherIndicatorFileRenamesToTheFirstSuggestion)

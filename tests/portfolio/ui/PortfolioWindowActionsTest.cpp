@@ -32,6 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -171,11 +174,16 @@ TEST_F(PortfolioActionsTest, AddRowsUndoRestoresTheSelectionRedoReusesTheHighest
 
 TEST_F(PortfolioActionsTest, TheWindowHeightFollowsTheRows)
 {
-    // The height the list's rows take with 113 pixels for the controls around
-    // it (mode 0 only measures).
-    const auto fitted = [this] { return int(mWindow->SnapHeightToBrowserRows(mWindow->GetBrowser(), 113, 0, false)); };
+    // The height the list's rows take with what stands around them: at least 113
+    // pixels for the controls, more when the list's header, frame and scroll bar take
+    // more (mode 0 only measures).
     const auto height = [this] { return int(RectHeight(mWindow->GetWindowBounds(kWindowContentRgn))); };
     mWindow->SetWindowBounds(Rect{100, 100, 700, 600}, kWindowContentRgn);
+    QCoreApplication::processEvents();   // the list laid out anew in the resized window
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(mWindow->GetBrowser().GetControlRef());
+    ASSERT_NE(view, nullptr);
+    const int16_t around = int16_t(std::max(113, height() - view->viewport()->height()));
+    const auto fitted = [&] { return int(mWindow->SnapHeightToBrowserRows(mWindow->GetBrowser(), around, 0, false)); };
     BVector<CTickerID> tickers(1);
     tickers.push_back(ActionTicker("CCC"));
     tickers.push_back(ActionTicker("DDD"));

@@ -12,10 +12,13 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BHIView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -291,6 +294,32 @@ TEST_F(PortfolioCommandsTest, KeyCOpensTheSuiteAtTheFirstSelectedRow)
     EXPECT_EQ(mSuites[1].row, -1);
 }
 
+// "c" and "q" typed on the list after a click on a row: the row's suite and its
+// quote file, as a user reaches them.
+TEST_F(PortfolioCommandsTest, KeysCAndQTypedOnAClickedRowOpenItsSuiteAndQuoteFile)
+{
+    auto* list = qobject_cast<QAbstractItemView*>(mWindow->GetBrowser().GetControlRef());
+    ASSERT_NE(list, nullptr);
+    const QModelIndex second = list->model()->index(1, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(second).center());
+    ASSERT_EQ(Selected(), (std::vector<std::string>{"BBB"}));
+    ASSERT_EQ(list->window()->focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_C, Qt::NoModifier);
+    ASSERT_EQ(mSuites.size(), 1u);
+    EXPECT_EQ(mSuites[0].ticker.GetTicker().ToUTF8(), "BBB");
+    EXPECT_EQ(mSuites[0].row, 1);
+    TickerCommandRecorder recorder;
+    GetApplicationEventTarget().InstallHandler(&recorder);
+    QTest::keyClick(list, Qt::Key_Q, Qt::NoModifier);
+    QCoreApplication::processEvents();
+    GetApplicationEventTarget().RemoveHandler(&recorder);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].first, FourCharCode("QutT"));
+    EXPECT_EQ(recorder.seen[0].second.GetTicker().ToUTF8(), "BBB");
+    // The keys chose nothing in the list by its first letters.
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"BBB"}));
+}
+
 // The Dizaz Evidu toolbar button shows enabled while the portfolio has rows, and a
 // click on it opens the suite whether a row is selected or not.
 TEST_F(PortfolioCommandsTest, TheDizazEviduButtonOpensTheSuiteWithOrWithoutASelection)
@@ -412,6 +441,49 @@ TEST_F(PortfolioCommandsTest, TickersChosenInTheSelectionSheetBecomeOneUndoableA
     EXPECT_EQ(mWindow->GetSheet().CountRealRows(), rows + 3);   // AAA, BBB and CCC
     mWindow->Undo(false);
     EXPECT_EQ(mWindow->GetSheet().CountRealRows(), rows);
+}
+
+// A window narrower than its columns shows a horizontal scroll bar; refitted to its
+// rows after Add and after Paste, every row, the Totals row and the scroll bar show whole.
+TEST_F(PortfolioCommandsTest, RefitAfterAddAndPasteShowsEveryRowAndTheScrollBar)
+{
+    auto* list = qobject_cast<QAbstractItemView*>(mWindow->GetBrowser().GetControlRef());
+    ASSERT_NE(list, nullptr);
+    Rect narrow = mWindow->GetWindowBounds(33);
+    narrow.right = int16_t(narrow.left + 300);
+    mWindow->SetWindowBounds(narrow, 33);
+    QCoreApplication::processEvents();
+    const auto wholeRows = [&](const char* step) {
+        QCoreApplication::processEvents();
+        QScrollBar* bar = list->horizontalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << step;
+        const QRect viewport(list->viewport()->mapTo(mWindow->GetWindowRef(), QPoint(0, 0)), list->viewport()->size());
+        const QRect shownBar(bar->mapTo(mWindow->GetWindowRef(), QPoint(0, 0)), bar->size());
+        EXPECT_TRUE(mWindow->GetWindowRef()->rect().contains(shownBar)) << step;
+        const int rows = list->model()->rowCount();
+        ASSERT_EQ(rows, mWindow->GetSheet().GetRowCount()) << step;
+        for (int r = 0; r < rows; ++r) {
+            const QRect row = list->visualRect(list->model()->index(r, 0));
+            EXPECT_TRUE(list->viewport()->rect().contains(QRect(0, row.top(), 1, row.height())))
+                << step << ": row " << r << " of " << rows << " at " << row.top() << "+" << row.height() << " in "
+                << viewport.height();
+        }
+    };
+    PutScrapText(BCFString("ccc\n"));
+    Command(FourCharCode("past"));
+    wholeRows("paste");
+    Command(FourCharCode("NewI"));
+    BWindowController* sheet = mWindow->GetChildSheet();
+    ASSERT_NE(sheet, nullptr);
+    HICommand all;
+    all.commandID = FourCharCode("sall");
+    sheet->ProcessCommand(BCarbonEvent(nullptr), all);
+    HICommand ok;
+    ok.commandID = kHICommandOK;
+    sheet->ProcessCommand(BCarbonEvent(nullptr), ok);
+    test::FlushDeferredDeletes();
+    wholeRows("add");
+    SaveWidgetPicture(mWindow->GetWindowRef(), Environment().ArtefactFile("portfolio-refit-after-add.png"));
 }
 
 TEST_F(PortfolioCommandsTest, SaveViewSheetWritesAViewTheViewsMenuBringsBack)

@@ -3,6 +3,7 @@
 // recording alerts, a manual main loop, a fresh quote database in a temporary
 // data tree, and securities with quote files the VadovuRuroze knows.
 
+#include "app/ui/TickerCommands.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/MainLoop.h"
 #include "foundation/StSemaphoreLock.h"
@@ -15,9 +16,12 @@
 #include "quotes/QuotesDatabase.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
+#include "ui/QtEventTarget.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexil::test {
@@ -49,6 +53,21 @@ inline CTickerID KnownPortfolioTicker(const char* text, double close = 10)
     }
     return ticker;
 }
+
+// The ticker commands that reach the application: command and security.
+struct TickerCommandRecorder : EventHandler
+{
+    std::vector<std::pair<OSType, CTickerID>> seen;
+    OSStatus HandleEvent(Event& event) override
+    {
+        BCarbonEvent wrapped(&event);
+        if (wrapped.GetClass() != kEventClassCommand)
+            return kEventNotHandledErr;
+        seen.emplace_back(wrapped.GetHICommandParam(kEventParamDirectObject).commandID,
+                          GetTickerCommandParams(wrapped));
+        return 0;
+    }
+};
 
 class PortfolioWindowFixture : public TestEnvironment
 {

@@ -20,7 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <QImage>
+#include <QTest>
+#include <QTreeView>
 #include <QWidget>
 
 #include <chrono>
@@ -141,6 +145,84 @@ TEST_F(PortfolioWindowTest, SaveAndReopenKeepRowsOrderColumnsAndSort)
     // Opened again: the same window comes to the front.
     ASSERT_TRUE(CPortfolioWindow::OpenWindow(&file));
     EXPECT_EQ(Windows().size(), 1u);
+}
+
+// The rows as the list shows them, top to bottom: the tickers, "Totals" and "Avg".
+std::vector<std::string> ShownRows(CPortfolioWindow* window)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(window->GetBrowser().GetControlRef());
+    std::vector<std::string> shown;
+    for (int r = 0; view != nullptr && r < view->model()->rowCount(); ++r) {
+        const auto item = int32_t(view->model()->index(r, 0).internalId());
+        const CPortfolioWindowRowRec& row = window->GetSheet().rowRecs[size_t(item - 1)];
+        shown.push_back(row.rowId == kPortfolioTotalsRowId     ? "Totals"
+                        : row.rowId == kPortfolioAveragesRowId ? "Avg"
+                                                               : (*row.cells)[0].text.ToUTF8());
+    }
+    return shown;
+}
+
+// Letters and counts stand in the middle of their columns, names flush left and
+// prices flush right, so "Type" and "Name" never read as one heading.
+TEST_F(PortfolioWindowTest, DefaultColumnsAreAlignedByWhatTheyShow)
+{
+    ASSERT_TRUE(CPortfolioWindow::OpenWindow(nullptr));
+    CPortfolioWindow* window = Newest();
+    ASSERT_NE(window, nullptr);
+    struct Case
+    {
+        const char* title;
+        int16_t justification;
+    };
+    // As the list answers: flush left, centred, or 2 for flush right.
+    const Case cases[] = {{"Type", kTextCenter}, {"Name", kTextFlushLeft}, {"Close", 2}, {"Records", kTextCenter}};
+    const std::vector<std::string> titles = ColumnTitles(window);
+    for (const Case& c : cases) {
+        const auto at = std::find(titles.begin(), titles.end(), c.title);
+        ASSERT_NE(at, titles.end()) << c.title;
+        const uint32_t property = window->GetBrowser().GetColumnProperty(int32_t(at - titles.begin()));
+        EXPECT_EQ(window->GetBrowser().GetColumnJustification(property), c.justification) << c.title;
+    }
+}
+
+TEST_F(PortfolioWindowTest, HeaderClicksSortEachWayWithBlanksAndSummaryRowsLast)
+{
+    // NUL has a quote file without lines: its Close cell stays blank.
+    CQFileRec spec;
+    spec.ticker = PortfolioTicker("NUL");
+    QFileReadCache::GetQFileReadCache().CreateQuoteFile(spec);
+    CVadovuRurozeRec record;
+    record.InitFromTickerID(spec.ticker);
+    CVadovuRurozeDB::GetVadovuRurozeDB().AddOrReplaceRecord(record);
+    CPortfolioWindow* window =
+        CPortfolioWindow::NewWithTickers({Known("MID", 20), Known("LOW", 10), spec.ticker, Known("TOP", 30)});
+    ASSERT_NE(window, nullptr);
+    window->GetDocument().header.showAveragesRow = 1;
+    window->RebuildSummaryRows();
+    Settle(window);
+    auto* view = qobject_cast<QTreeView*>(window->GetBrowser().GetControlRef());
+    ASSERT_NE(view, nullptr);
+    DataBrowserTableViewColumnIndex close = 0;
+    ASSERT_EQ(window->GetBrowser().GetColumnPosition(FourCharCode("COLA") + 3, close), noErr);
+    ASSERT_EQ(window->GetDocument().GetColumn(3).name.ToUTF8(), "Close");
+    const auto clickClose = [&] {
+        QHeaderView* header = view->header();
+        const int section = header->logicalIndex(int(close));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                                 header->height() / 2));
+        QCoreApplication::processEvents();
+        window->DrainCellEngineResponses();
+    };
+    using Rows = std::vector<std::string>;
+    clickClose();
+    EXPECT_EQ(ShownRows(window), (Rows{"LOW", "MID", "TOP", "NUL", "Totals", "Avg"}));
+    clickClose();
+    EXPECT_TRUE(window->GetSheet().sortKeys.IsDescendingAt(0));
+    EXPECT_EQ(ShownRows(window), (Rows{"TOP", "MID", "LOW", "NUL", "Totals", "Avg"}));
+    SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("portfolio-sorted-descending.png"));
+    clickClose();
+    EXPECT_EQ(ShownRows(window), (Rows{"LOW", "MID", "TOP", "NUL", "Totals", "Avg"}));
 }
 
 TEST_F(PortfolioWindowTest, DamagedFileGivesAnAlertAndAnUntitledEmptyWindow)

@@ -196,6 +196,43 @@ TEST_F(ResultsWindowTest, FinishedRunOpensItsResultsInTheSameWindow)
     EXPECT_EQ(lines[4].substr(0, 4), "AVG\t");
 }
 
+// A user's clicks on the Ticker column's header: each way the items follow it and
+// the totals row ("AVG") stays last.
+TEST_F(ResultsWindowTest, HeaderClicksSortTheItemsEachWayWithTheTotalsRowLast)
+{
+    CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
+    ASSERT_NE(window, nullptr);
+    auto* view = qobject_cast<QTreeView*>(window->GetList().GetControlRef());
+    ASSERT_NE(view, nullptr);
+    const auto shown = [&] {
+        std::vector<std::string> names;
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            const auto item = size_t(view->model()->index(r, 0).internalId());
+            const auto& entry = window->GetDocument().TestedItems[int32_t(item - 1)];
+            CSystemTestItemRec tested = entry->Item;
+            names.push_back(entry->ItemIndex < 0 ? "AVG" : tested.GetDisplayName(kTestBatchTickers).ToUTF8());
+        }
+        return names;
+    };
+    DataBrowserTableViewColumnIndex ticker = 0;
+    ASSERT_EQ(window->GetList().GetColumnPosition(kResultsFirstColumn, ticker), noErr);
+    QHeaderView* header = view->header();
+    const int section = header->logicalIndex(int(ticker));
+    const QPoint middle(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
+    using Names = std::vector<std::string>;
+    const Names up{"AAA", "BBB", "CCC", "AVG"};
+    const Names down{"CCC", "BBB", "AAA", "AVG"};
+    // Sorted by Ticker ascending at first: each click turns the order round.
+    ASSERT_EQ(shown(), up);
+    for (const Names& expected : {down, up, down}) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown(), expected);
+    }
+    SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("system-test-results-descending.png"));
+}
+
 TEST_F(ResultsWindowTest, FirstColumnFollowsTheTestType)
 {
     BVector<BCFString> one(1);

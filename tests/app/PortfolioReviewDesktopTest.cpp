@@ -1,0 +1,255 @@
+// Portfolios on a desktop with a window manager, through X input: the review of
+// unsaved documents at quit, the Format sheet grown at the screen's edge, and the
+// keys typed on a portfolio's selected row.
+#include "app/ApplicationParts.h"
+#include "charts/ui/CChartWindow.h"
+#include "portfolio/ui/CPortfolioWindow.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/ui/CQuotesWindow.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/MenuRouteTestSupport.h"
+#include "ui/BHIView.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace vexil::test {
+namespace {
+
+class PortfolioReviewDesktopTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RequireDesktop());
+        RegisterApplicationParts();
+        StartUpAndCloseEverything();
+        for (const char* ticker : {"AAA", "BBB", "CCC"})
+            mTickers.push_back(KnownPortfolioTicker(ticker));
+        fs::create_directories(GetDataFolders().portfolios);
+    }
+
+    // A portfolio of AAA (unsaved), framed and active; saved first as name when one is given.
+    CPortfolioWindow* OpenPortfolio(const char* name)
+    {
+        CPortfolioWindow* window = CPortfolioWindow::NewWithTickers({mTickers[0]});
+        if (window == nullptr)
+            return nullptr;
+        if (name != nullptr)
+        {
+            EXPECT_TRUE(window->SaveAs(BCFString(name), GetDataFolders().portfolios, false, false));
+            window->AddRowsToWindow({mTickers[1]});
+        }
+        EXPECT_TRUE(window->HasUnsavedChanges());
+        WaitForFrame(window->GetWindowRef());
+        return window;
+    }
+
+    static QPoint Middle(QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
+
+    std::vector<CTickerID> mTickers;
+};
+
+// Ctrl+Q with four unsaved portfolios, Review Changes, then Save, Don't Save, Save
+// (an untitled one: its save sheet, a name typed and Return) and Don't Save: each is
+// asked about in turn and the application quits after the last.
+TEST_F(PortfolioReviewDesktopTest, QuitReviewAsksEveryPortfolioAndQuits)
+{
+    struct Plan
+    {
+        const char* file;   // saved before, or nullptr: untitled
+        bool save;
+        CPortfolioWindow* window = nullptr;
+        int asked = 0;
+    };
+    // Opened in this order: the last stands in front and is asked first.
+    Plan plans[] = {{"Kept", false}, {nullptr, true}, {nullptr, false}, {"Saved", true}};
+    for (Plan& plan : plans)
+    {
+        plan.window = OpenPortfolio(plan.file);
+        ASSERT_NE(plan.window, nullptr);
+    }
+    const fs::path folder = GetDataFolders().portfolios;
+    const auto savedSize = fs::file_size(folder / "Saved");
+    const auto keptSize = fs::file_size(folder / "Kept");
+    QWidget* front = plans[3].window->GetWindowRef();
+    WmActivate(front);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+    XKey(QStringLiteral("ctrl+q"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mApp->GetPendingReviewDialog() != nullptr; }));
+    QMessageBox* review = mApp->GetPendingReviewDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(review));
+    WaitForFrame(review);
+    QAbstractButton* reviewButton = nullptr;
+    for (QAbstractButton* button : review->buttons())
+        if (button->text().startsWith(QStringLiteral("Review")))
+            reviewButton = button;
+    ASSERT_NE(reviewButton, nullptr);
+    XClick(Middle(reviewButton));   // the question goes with the click
+
+    const auto isOpen = [](CPortfolioWindow* window) {
+        const auto& list = g_WindowControllers;
+        return std::find(list.begin(), list.end(), window) != list.end();
+    };
+    std::vector<std::string> order;
+    for (int turn = 0; turn < 6 && !mApp->IsEventLoopEnding(); ++turn)
+    {
+        // The question on one of the portfolios.
+        QMessageBox* question = nullptr;
+        Plan* asked = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                for (Plan& plan : plans)
+                    if (isOpen(plan.window))
+                        for (QMessageBox* box : plan.window->GetWindowRef()->findChildren<QMessageBox*>())
+                            if (box->isVisible())
+                            {
+                                question = box;
+                                asked = &plan;
+                            }
+                return question != nullptr || mApp->IsEventLoopEnding();
+            },
+            10000);
+        ASSERT_TRUE(shown) << "no question after " << order.size() << " answers";
+        if (question == nullptr)
+            break;
+        ++asked->asked;
+        order.push_back(asked->file != nullptr ? asked->file : "untitled");
+        WaitForFrame(question);
+        if (order.size() == 1)
+            SaveWidgetPicture(question, Environment().ArtefactFile("quit-review-question.png"));
+        QAbstractButton* answer = nullptr;
+        for (QAbstractButton* button : question->buttons())
+            if (asked->save ? question->buttonRole(button) == QMessageBox::AcceptRole
+                            : button->text().startsWith(QStringLiteral("Don")))
+                answer = button;
+        ASSERT_NE(answer, nullptr);
+        CPortfolioWindow* window = asked->window;
+        XClick(Middle(answer));
+        if (asked->save && asked->file == nullptr)
+        {
+            // The save sheet: a name typed and Return.
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return isOpen(window) && window->GetChildSheet() != nullptr &&
+                       window->GetChildSheet()->GetKind() == FourCharCode("SvAs");
+            }));
+            QWidget* sheet = window->GetChildSheet()->GetWindowRef();
+            WaitForFrame(sheet);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+            auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("nameField"));
+            ASSERT_NE(name, nullptr);
+            XClick(Middle(name));
+            XKey(QStringLiteral("ctrl+a BackSpace n e w Return"));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !isOpen(window); }, 10000)) << order.back() << " stayed open";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mApp->IsEventLoopEnding(); }, 10000)) << "the application did not quit";
+    EXPECT_EQ(order.size(), 4u);
+    for (const Plan& plan : plans)
+        EXPECT_EQ(plan.asked, 1) << (plan.file != nullptr ? plan.file : "untitled");
+    EXPECT_TRUE(fs::exists(folder / "new")) << "the untitled portfolio saved under the typed name";
+    // Saved with its second row; the one not saved as it was.
+    EXPECT_GT(fs::file_size(folder / "Saved"), savedSize);
+    EXPECT_EQ(fs::file_size(folder / "Kept"), keptSize);
+    // The process would end here; the next test starts without a review under way.
+    g_ReviewingOnQuit = false;
+}
+
+// The Format sheet of a portfolio at the screen's left edge, opened from its toolbar,
+// grown by Show Custom Fields and confirmed with Return: it stays whole on the screen,
+// every button whole, and Return presses OK.
+TEST_F(PortfolioReviewDesktopTest, FormatSheetAtTheLeftEdgeStaysOnTheScreenAndReturnConfirms)
+{
+    CPortfolioWindow* window = OpenPortfolio(nullptr);
+    ASSERT_NE(window, nullptr);
+    QWidget* portfolio = window->GetWindowRef();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = WaitForFrame(portfolio);
+    WmMoveResize(portfolio, QRect(area.left(), area.top() + 40, frame.width(), frame.height()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WaitForFrame(portfolio).left() == area.left() && AgreesWithServer(portfolio); }));
+    WmActivate(portfolio);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(portfolio));
+    for (int round = 0; round < 1; ++round) {
+        QWidget* format = FindCommandSender(portfolio, FourCharCode("ShSp"));
+        ASSERT_NE(format, nullptr);
+        XClick(Middle(format));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->GetChildSheet() != nullptr; })) << round;
+        QWidget* sheet = window->GetChildSheet()->GetWindowRef();
+        WaitForFrame(sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        QWidget* showHide = BHIView::FindByID(sheet, 1960).GetViewRef();
+        ASSERT_NE(showHide, nullptr);
+        if (round == 0) {
+            XClick(Middle(showHide));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->width() > 600; })) << "not expanded";
+        }
+        // Whole on the screen once the window manager has placed the grown frame.
+        QRect placed;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            placed = WaitForFrame(sheet);
+            return area.contains(placed) && AgreesWithServer(sheet);
+        })) << "round " << round << ": frame " << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+            << placed.height();
+        for (int32_t id : {1940, 1941, 1960}) {
+            QWidget* button = BHIView::FindByID(sheet, id).GetViewRef();
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(sheet->rect().contains(QRect(button->mapTo(sheet, QPoint(0, 0)), button->size())))
+                << "button " << id << " cut in round " << round << ": sheet " << sheet->width() << "x" << sheet->height()
+                << " (most " << sheet->maximumHeight() << ", least " << sheet->minimumHeight() << "), button at "
+                << button->mapTo(sheet, QPoint(0, 0)).y();
+        }
+        SaveWidgetPicture(sheet, Environment().ArtefactFile("format-left-edge-" + std::to_string(round) + ".png"));
+        XKey(QStringLiteral("Return"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->GetChildSheet() == nullptr; }))
+            << "Return did not confirm in round " << round;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(portfolio));
+    }
+}
+
+// "c" and "q" typed on the active portfolio with a row clicked: the row's chart and
+// its quote file open.
+TEST_F(PortfolioReviewDesktopTest, KeysCAndQOnASelectedRowOpenItsChartAndQuoteFile)
+{
+    CPortfolioWindow* window = OpenPortfolio(nullptr);
+    ASSERT_NE(window, nullptr);
+    window->SetModified(false);
+    QWidget* portfolio = window->GetWindowRef();
+    WmActivate(portfolio);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(portfolio));
+    auto* list = qobject_cast<QAbstractItemView*>(window->GetBrowser().GetControlRef());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AgreesWithServer(portfolio); }));
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    XClick(list->viewport()->mapToGlobal(row.center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->GetSelectedRowIDs().size() == 1u; }));
+    struct Case
+    {
+        const char* key;
+        OSType kind;
+    };
+    for (const Case c : {Case{"c", kChartWindowKind}, Case{"q", kQuotesWindowKind}}) {
+        ASSERT_TRUE(BringToFront(portfolio)) << c.key;
+        XKey(QString::fromLatin1(c.key));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return BWindowController::FindWindowControllerOfKind(c.kind) != nullptr; }))
+            << "\"" << c.key << "\" opened nothing";
+    }
+}
+
+} // namespace
+} // namespace vexil::test
