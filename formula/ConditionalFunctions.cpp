@@ -6,6 +6,7 @@
 
 #include "formula/OperatorLoops.h"
 #include "formula/SeriesFunctionSupport.h"
+#include "formula/StoredFormulaValue.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -89,7 +90,7 @@ void CallCumulate(const ParamList& params, OutRec& out, SeriesStore& store)
     BPrice sum;
     for (int64_t i = bars.first; i <= bars.last; ++i) {
         sum += s[int32_t(i)];
-        out[int32_t(i)] = sum;
+        out[int32_t(i)] = vexil::StoredFormulaValue(sum);
     }
 }
 

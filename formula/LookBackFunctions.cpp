@@ -7,6 +7,7 @@
 
 #include "formula/OperatorLoops.h"
 #include "formula/SeriesFunctionSupport.h"
+#include "formula/StoredFormulaValue.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
 
@@ -137,7 +138,7 @@ void CallSummation(const ParamList& params, OutRec& out, SeriesStore& store)
             if (i >= f + length)
                 sum -= values[i - length];
             if (i >= f + length - 1)
-                written[i] = sum;
+                written[i] = vexil::StoredFormulaValue(sum);
         }
         out.first = vexil::ToIndex(f + length - 1);
         out.last = vexil::ToIndex(common.last);
@@ -156,7 +157,7 @@ void CallSummation(const ParamList& params, OutRec& out, SeriesStore& store)
         BPrice sum;
         for (int64_t j = start; j <= i; ++j)
             sum += s[int32_t(j)];
-        out[int32_t(i)] = sum;
+        out[int32_t(i)] = vexil::StoredFormulaValue(sum);
     }
     valid.Apply(out, s, common);
 }
@@ -317,7 +318,7 @@ void WriteChanges(int32_t id, const OutRec& s, int64_t gap, int64_t from, int64_
     switch (id) {
     case vexil::kKeywordSlope:
         for (int64_t i = from; i <= to; ++i)
-            written[i] = (values[i] - values[i - gap]) / double(gap);
+            written[i] = vexil::StoredFormulaValue((values[i] - values[i - gap]) / double(gap));
         break;
     case vexil::kKeywordIsRising:
         for (int64_t i = from; i <= to; ++i)
@@ -329,7 +330,7 @@ void WriteChanges(int32_t id, const OutRec& s, int64_t gap, int64_t from, int64_
         break;
     default:
         for (int64_t i = from; i <= to; ++i)
-            written[i] = values[i] - values[i - gap];
+            written[i] = vexil::StoredFormulaValue(values[i] - values[i - gap]);
         break;
     }
 }

@@ -1,5 +1,6 @@
 #include "formula/OperatorLoops.h"
 
+#include "formula/StoredFormulaValue.h"
 #include "formula/VoskKeywordTable.h"
 
 namespace vexil {
@@ -7,33 +8,35 @@ namespace vexil {
 namespace {
 
 // Every Do is inlined into the clones of the loops, so that rounding there uses
-// the clone's instructions rather than a call per value.
+// the clone's instructions rather than a call per value. The arithmetic ones can
+// overflow (or meet an infinity from the input), so their results are stored as
+// every formula value is.
 struct Multiply
 {
     [[gnu::always_inline]] static double Do(double l, double r)
     {
-        return l * r / BPrice::kScale;
+        return StoredFormulaValue(l * r / BPrice::kScale);
     }
 };
 struct Divide
 {
     [[gnu::always_inline]] static double Do(double l, double r)
     {
-        return BPrice::Nearest(r) == 0.0 ? 0.0 : l / r * BPrice::kScale;
+        return BPrice::Nearest(r) == 0.0 ? 0.0 : StoredFormulaValue(l / r * BPrice::kScale);
     }
 };
 struct Add
 {
     [[gnu::always_inline]] static double Do(double l, double r)
     {
-        return l + r;
+        return StoredFormulaValue(l + r);
     }
 };
 struct Subtract
 {
     [[gnu::always_inline]] static double Do(double l, double r)
     {
-        return l - r;
+        return StoredFormulaValue(l - r);
     }
 };
 
