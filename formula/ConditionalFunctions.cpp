@@ -9,6 +9,7 @@
 #include "formula/StoredFormulaValue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 
@@ -90,8 +91,11 @@ void CallCumulate(const ParamList& params, OutRec& out, SeriesStore& store)
     BPrice sum;
     for (int64_t i = bars.first; i <= bars.last; ++i) {
         sum += s[int32_t(i)];
-        out[int32_t(i)] = vexil::StoredFormulaValue(sum);
+        out[int32_t(i)] = sum;
     }
+    // A running sum that met an infinity or NaN never leaves it.
+    if (!std::isfinite(sum.GetScaled()))
+        vexil::MapStoredFormulaValues(out.values->items.data(), bars.first, bars.last);
 }
 
 void CallAlert(const ParamList& params, OutRec& out, SeriesStore& store)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -138,8 +139,11 @@ void CallSummation(const ParamList& params, OutRec& out, SeriesStore& store)
             if (i >= f + length)
                 sum -= values[i - length];
             if (i >= f + length - 1)
-                written[i] = vexil::StoredFormulaValue(sum);
+                written[i] = sum;
         }
+        // A running sum that met an infinity or NaN never leaves it.
+        if (!std::isfinite(sum.GetScaled()))
+            vexil::MapStoredFormulaValues(written, f + length - 1, common.last);
         out.first = vexil::ToIndex(f + length - 1);
         out.last = vexil::ToIndex(common.last);
         return;
@@ -318,7 +322,7 @@ void WriteChanges(int32_t id, const OutRec& s, int64_t gap, int64_t from, int64_
     switch (id) {
     case vexil::kKeywordSlope:
         for (int64_t i = from; i <= to; ++i)
-            written[i] = vexil::StoredFormulaValue((values[i] - values[i - gap]) / double(gap));
+            written[i] = (values[i] - values[i - gap]) / double(gap);
         break;
     case vexil::kKeywordIsRising:
         for (int64_t i = from; i <= to; ++i)
@@ -330,9 +334,13 @@ void WriteChanges(int32_t id, const OutRec& s, int64_t gap, int64_t from, int64_
         break;
     default:
         for (int64_t i = from; i <= to; ++i)
-            written[i] = vexil::StoredFormulaValue(values[i] - values[i - gap]);
+            written[i] = values[i] - values[i - gap];
         break;
     }
+    // A pass of its own: checked inside the loops above, they lose their vector form.
+    if (id != vexil::kKeywordIsRising && id != vexil::kKeywordIsFalling &&
+        vexil::AnyNotFinite(written, from, to))
+        vexil::MapStoredFormulaValues(written, from, to);
 }
 
 } // namespace

@@ -2,16 +2,20 @@
 
 #include "formula/CCustomIndicatorEvalDataArrayRec.h"
 
-#include <algorithm>
 #include <memory>
+
+void vexil::MapStoredFormulaValues(BPrice* values, int64_t from, int64_t to)
+{
+    for (int64_t i = from; i <= to; ++i)
+        values[i] = StoredFormulaValue(values[i]);
+}
 
 void vexil::MapStoredFormulaValues(CCustomIndicatorEvalDataArrayRec& series)
 {
     if (!series.values)
         return;
     const auto& items = series.values->items;
-    const auto notFinite = [](BPrice v) { return !std::isfinite(v.GetScaled()); };
-    if (std::none_of(items.begin(), items.end(), notFinite))
+    if (!AnyNotFinite(items.data(), 0, int64_t(items.size()) - 1))
         return;
     if (series.values.use_count() != 1)
         series.values = std::make_shared<BVector<BPrice>>(*series.values);

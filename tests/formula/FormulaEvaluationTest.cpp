@@ -174,6 +174,7 @@ TEST(FormulaEvaluationTest, OverflowsAreStoredAsTheDivisionByZeroValueAndNaNAsZe
         {"Cum(Power(10,303)) = 99999999999999", {0, kTrue, kTrue, kTrue, kTrue}},
         {"Change(If(C > 11, Power(10,303), -Power(10,303)), 1)", {0, 0, kBig, 0, 0}},
         {"X := Prev() + Power(10,303); X = 99999999999999", {0, kTrue, 0, kTrue, 0}},
+        {"Y := Power(10,303); X := Prev() + Y; X = 99999999999999", {0, kTrue, 0, kTrue, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
