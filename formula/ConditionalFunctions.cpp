@@ -6,8 +6,10 @@
 
 #include "formula/OperatorLoops.h"
 #include "formula/SeriesFunctionSupport.h"
+#include "formula/StoredFormulaValue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 
@@ -91,6 +93,9 @@ void CallCumulate(const ParamList& params, OutRec& out, SeriesStore& store)
         sum += s[int32_t(i)];
         out[int32_t(i)] = sum;
     }
+    // A running sum that met an infinity or NaN never leaves it.
+    if (!std::isfinite(sum.GetScaled()))
+        vexil::MapStoredFormulaValues(out.values->items.data(), bars.first, bars.last);
 }
 
 void CallAlert(const ParamList& params, OutRec& out, SeriesStore& store)

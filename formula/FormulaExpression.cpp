@@ -3,6 +3,9 @@
 #include "formula/BuiltinDispatch.h"
 #include "formula/FormulaErrors.h"
 #include "formula/FormulaPlan.h"
+#include "formula/FusedOperatorGroup.h"
+#include "formula/OperatorLoops.h"
+#include "formula/StoredFormulaValue.h"
 #include "formula/VoskKeywordTable.h"
 #include "foundation/BMPTask.h"
 
@@ -197,42 +200,6 @@ struct RangeUnits
     // A digit or '.' (all below 64).
     bool HasPlainNumberChar() const { return (plain[0] & (uint64_t(0x3FF) << '0' | uint64_t(1) << '.')) != 0; }
 };
-
-bool IsTrueAtNearest(BPrice v) { return v.Nearest() != 0.0; }
-
-BPrice Apply(int32_t op, BPrice l, BPrice r)
-{
-    const auto flag = [](bool b) { return BPrice::FromDouble(b ? 1.0 : 0.0); };
-    switch (op) {
-    case kOpMultiply:
-        return l * r;
-    case kOpDivide:
-        // A zero divisor gives 0 rather than the division-by-zero value.
-        return r.Nearest() == 0.0 ? BPrice() : l / r;
-    case kOpAdd:
-        return l + r;
-    case kOpSubtract:
-        return l - r;
-    case kOpLessOrEqual:
-        return flag(l <= r);
-    case kOpGreaterOrEqual:
-        return flag(l >= r);
-    case kOpNotEqual:
-        return flag(!(l == r));
-    case kOpEqual:
-        return flag(l == r);
-    case kOpLess:
-        return flag(l < r);
-    case kOpGreater:
-        return flag(l > r);
-    case kOpAnd:
-        return flag(IsTrueAtNearest(l) && IsTrueAtNearest(r));
-    case kOpOr:
-        return flag(IsTrueAtNearest(l) || IsTrueAtNearest(r));
-    default:
-        return BPrice();
-    }
-}
 
 // Offers each price field, the aliases first and each list in its order, whose
 // first unit `mayBegin` accepts to `take`, until it takes one (then true). The
@@ -469,13 +436,13 @@ bool ApplySigns(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last, 
         const int32_t end = RunEnd(text, operand, last);
         int32_t negated = 0;
         if (IsConstantId(id)) {
-            negated = AddRecordedConstant(konst, store, -GetConstantValue(konst, id));
+            negated = AddRecordedConstant(konst, store, StoredFormulaValue(-GetConstantValue(konst, id)));
         } else {
             const CCustomIndicatorEvalDataArrayRec& rec = ViewSeriesRec(store, id);
             CCustomIndicatorEvalDataArrayRec out = RecordToFill();
             InitSeriesRecLike(out, rec);
             for (int32_t k = 0; k < rec.GetCount(); ++k)
-                out[k] = rec[k] * -1.0;
+                out[k] = StoredFormulaValue(rec[k] * -1.0);
             if (store.nameSeries)
                 out.name = GetRangeText(text, i, end);
             negated = AddSeries(store, std::move(out));
@@ -702,8 +669,12 @@ int32_t ApplyOperatorToRun(int32_t op, CCustomIndicatorEvalTextRec& text, int32_
     if (task)
         task->CheckForCommand();
     int32_t id = 0;
+    // The operators' arithmetic is the one the plans run, so both store the same
+    // bits, overflows and all.
     if (IsConstantId(left) && IsConstantId(right)) {
-        id = AddRecordedConstant(konst, store, Apply(op, GetConstantValue(konst, left), GetConstantValue(konst, right)));
+        const double value = ApplyOperatorToValues(op, GetConstantValue(konst, left).GetScaled(),
+                                                   GetConstantValue(konst, right).GetScaled());
+        id = AddRecordedConstant(konst, store, BPrice::FromScaled(value));
     } else {
         // A constant operand stands for a series of the other operand's length
         // holding it on every line (first 0, last length - 1); it is read
@@ -711,21 +682,11 @@ int32_t ApplyOperatorToRun(int32_t op, CCustomIndicatorEvalTextRec& text, int32_
         const bool leftConstant = IsConstantId(left);
         const bool rightConstant = IsConstantId(right);
         const CCustomIndicatorEvalDataArrayRec& l = ViewSeriesRec(store, leftConstant ? right : left);
-        CCustomIndicatorEvalDataArrayRec out = RecordToFill();
-        if (leftConstant || rightConstant) {
-            const BPrice constant = GetConstantValue(konst, leftConstant ? left : right);
-            InitSeriesRecLike(out, l);
-            out.first = std::max(l.first, int32_t(0));
-            out.last = std::min(l.last, l.GetCount() - 1);
-            for (int32_t i = out.first; i <= out.last; ++i)
-                out[i] = leftConstant ? Apply(op, constant, l[i]) : Apply(op, l[i], constant);
-        } else {
-            const CCustomIndicatorEvalDataArrayRec& r = ViewSeriesRec(store, right);
-            InitSeriesRecForPair(out, l, r);
-            const int32_t end = std::min({out.last, l.GetCount() - 1, r.GetCount() - 1});
-            for (int32_t i = std::max(out.first, int32_t(0)); i <= end; ++i)
-                out[i] = Apply(op, l[i], r[i]);
-        }
+        CCustomIndicatorEvalDataArrayRec out =
+            leftConstant || rightConstant
+                ? ApplyOperatorToSeries(op, leftConstant ? nullptr : &l, leftConstant ? &l : nullptr,
+                                        GetConstantValue(konst, leftConstant ? left : right).GetScaled())
+                : ApplyOperatorToSeries(op, &l, &ViewSeriesRec(store, right), 0.0);
         if (store.nameSeries)
             out.name = GetRangeText(text, first, last);
         id = AddSeries(store, std::move(out));

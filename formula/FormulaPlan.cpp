@@ -4,6 +4,7 @@
 #include "formula/FusedOperatorGroup.h"
 #include "formula/KeptConstantSeries.h"
 #include "formula/OperatorLoops.h"
+#include "formula/StoredFormulaValue.h"
 #include "formula/VoskKeywordTable.h"
 #include "foundation/BMPTask.h"
 
@@ -46,7 +47,7 @@ int32_t RunNegate(const FormulaPlanStep& step, CCustomIndicatorEvalDataStoreRec&
     const double* from = ScaledValues(*rec.values);
     double* to = ScaledValues(*out.values);
     for (int32_t k = 0; k < rec.GetCount(); ++k)
-        to[k] = from[k] * -1.0;
+        to[k] = StoredFormulaValue(from[k] * -1.0);
     return AddSeries(store, out);
 }
 

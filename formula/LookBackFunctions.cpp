@@ -7,11 +7,13 @@
 
 #include "formula/OperatorLoops.h"
 #include "formula/SeriesFunctionSupport.h"
+#include "formula/StoredFormulaValue.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -139,6 +141,9 @@ void CallSummation(const ParamList& params, OutRec& out, SeriesStore& store)
             if (i >= f + length - 1)
                 written[i] = sum;
         }
+        // A running sum that met an infinity or NaN never leaves it.
+        if (!std::isfinite(sum.GetScaled()))
+            vexil::MapStoredFormulaValues(written, f + length - 1, common.last);
         out.first = vexil::ToIndex(f + length - 1);
         out.last = vexil::ToIndex(common.last);
         return;
@@ -156,7 +161,7 @@ void CallSummation(const ParamList& params, OutRec& out, SeriesStore& store)
         BPrice sum;
         for (int64_t j = start; j <= i; ++j)
             sum += s[int32_t(j)];
-        out[int32_t(i)] = sum;
+        out[int32_t(i)] = vexil::StoredFormulaValue(sum);
     }
     valid.Apply(out, s, common);
 }
@@ -332,6 +337,10 @@ void WriteChanges(int32_t id, const OutRec& s, int64_t gap, int64_t from, int64_
             written[i] = values[i] - values[i - gap];
         break;
     }
+    // A pass of its own: checked inside the loops above, they lose their vector form.
+    if (id != vexil::kKeywordIsRising && id != vexil::kKeywordIsFalling &&
+        vexil::AnyNotFinite(written, from, to))
+        vexil::MapStoredFormulaValues(written, from, to);
 }
 
 } // namespace

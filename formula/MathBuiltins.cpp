@@ -1,6 +1,7 @@
 #include "formula/BuiltinFamilies.h"
 
 #include "formula/SeriesFunctionSupport.h"
+#include "formula/StoredFormulaValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,19 +18,6 @@ double PowerOfTen(int32_t n)
     for (int32_t i = 0; i < n; ++i)
         p *= 10.0;
     return p;
-}
-
-// A result that is not a number is stored as 0 and an infinite one as the
-// division-by-zero value with its sign, so that 0 to a negative power, a
-// remainder by 0 or an overflowing exponent never put NaN or infinity into a
-// series that later comparisons, formatting or integer conversions would read.
-double Finite(double scaled)
-{
-    if (std::isnan(scaled))
-        return 0.0;
-    if (std::isinf(scaled))
-        return scaled > 0 ? BPrice::kDivideByZero : -BPrice::kDivideByZero;
-    return scaled;
 }
 
 // d decimals, -9..5; whole-number parameters were clamped by the parser, but
@@ -81,7 +69,7 @@ void WindowFunction(int32_t id, const CCustomIndicatorEvalDataArrayRec& s, int64
             }
             result = squares / double(length) * BPrice::kScale;
         }
-        out[int32_t(i)] = BPrice::FromScaled(Finite(result));
+        out[int32_t(i)] = BPrice::FromScaled(vexil::StoredFormulaValue(result));
     }
     valid.Apply(out, s, common);
 }
@@ -159,6 +147,6 @@ void CallMathBuiltin(CIndicatorData input, int32_t id, const ParamList& params, 
     for (int32_t t = 0; t < count; ++t) {
         const double x = vexil::ValueAt(a, t).GetScaled();
         const double y = vexil::ValueAt(b, t).GetScaled();
-        out[t] = BPrice::FromScaled(Finite(Rule(id, x, y, p, step)));
+        out[t] = BPrice::FromScaled(vexil::StoredFormulaValue(Rule(id, x, y, p, step)));
     }
 }

@@ -1,15 +1,22 @@
 #include "formula/OperatorLoops.h"
 
+#include "formula/StoredFormulaValue.h"
 #include "formula/VoskKeywordTable.h"
+
+#include <cstdint>
 
 namespace vexil {
 
 namespace {
 
 // Every Do is inlined into the clones of the loops, so that rounding there uses
-// the clone's instructions rather than a call per value.
+// the clone's instructions rather than a call per value. The arithmetic ones can
+// overflow (or meet an infinity of the input): kMayOverflow says their results
+// pass through the mapping every stored formula value takes, which the loops
+// apply only once they have met a value that needs it.
 struct Multiply
 {
+    static constexpr bool kMayOverflow = true;
     [[gnu::always_inline]] static double Do(double l, double r)
     {
         return l * r / BPrice::kScale;
@@ -17,6 +24,7 @@ struct Multiply
 };
 struct Divide
 {
+    static constexpr bool kMayOverflow = true;
     [[gnu::always_inline]] static double Do(double l, double r)
     {
         return BPrice::Nearest(r) == 0.0 ? 0.0 : l / r * BPrice::kScale;
@@ -24,6 +32,7 @@ struct Divide
 };
 struct Add
 {
+    static constexpr bool kMayOverflow = true;
     [[gnu::always_inline]] static double Do(double l, double r)
     {
         return l + r;
@@ -31,11 +40,22 @@ struct Add
 };
 struct Subtract
 {
+    static constexpr bool kMayOverflow = true;
     [[gnu::always_inline]] static double Do(double l, double r)
     {
         return l - r;
     }
 };
+
+// Op's value as stored: mapped when Op may overflow.
+template <class Op>
+[[gnu::always_inline]] inline double Stored(double l, double r)
+{
+    if constexpr (Op::kMayOverflow)
+        return StoredFormulaValue(Op::Do(l, r));
+    else
+        return Op::Do(l, r);
+}
 
 [[gnu::always_inline]] inline double Flag(bool b)
 {
@@ -44,6 +64,7 @@ struct Subtract
 
 struct LessOrEqual
 {
+    static constexpr bool kMayOverflow = false;
     [[gnu::always_inline]] static double Do(double l, double r)
     {
         return Flag(BPrice::Nearest(l) <= BPrice::Nearest(r));
@@ -51,6 +72,7 @@ struct LessOrEqual
 };
 struct GreaterOrEqual
 {
+    static constexpr bool kMayOverflow = false;
     [[gnu::always_inline]] static double Do(double l, double r)
     {
         return Flag(BPrice::Nearest(l) >= BPrice::Nearest(r));
@@ -58,6 +80,7 @@ struct GreaterOrEqual
 };
 struct NotEqual
 {
+    static constexpr bool kMayOverflow = false;
     [[gnu::always_inline]] static double Do(double l, double r)
     {
         return Flag(!(BPrice::Nearest(l) == BPrice::Nearest(r)));
@@ -65,6 +88,7 @@ struct NotEqual
 };
 struct Equal
 {
+    static constexpr bool kMayOverflow = false;
     [[gnu::always_inline]] static double Do(double l, double r)
     {
         return Flag(BPrice::Nearest(l) == BPrice::Nearest(r));
@@ -72,6 +96,7 @@ struct Equal
 };
 struct Less
 {
+    static constexpr bool kMayOverflow = false;
     [[gnu::always_inline]] static double Do(double l, double r)
     {
         return Flag(BPrice::Nearest(l) < BPrice::Nearest(r));
@@ -79,6 +104,7 @@ struct Less
 };
 struct Greater
 {
+    static constexpr bool kMayOverflow = false;
     [[gnu::always_inline]] static double Do(double l, double r)
     {
         return Flag(BPrice::Nearest(l) > BPrice::Nearest(r));
@@ -86,6 +112,7 @@ struct Greater
 };
 struct And
 {
+    static constexpr bool kMayOverflow = false;
     [[gnu::always_inline]] static double Do(double l, double r)
     {
         return Flag(BPrice::Nearest(l) != 0.0 && BPrice::Nearest(r) != 0.0);
@@ -93,6 +120,7 @@ struct And
 };
 struct Or
 {
+    static constexpr bool kMayOverflow = false;
     [[gnu::always_inline]] static double Do(double l, double r)
     {
         return Flag(BPrice::Nearest(l) != 0.0 || BPrice::Nearest(r) != 0.0);
@@ -103,31 +131,66 @@ struct Or
 template <class Op>
 [[gnu::always_inline]] inline void Loop(double* out, const double* l, const double* r, double constant, int32_t from, int32_t to)
 {
+    uint64_t notFinite = 0;
     if (l && r)
-        for (int32_t i = from; i <= to; ++i)
+        for (int32_t i = from; i <= to; ++i) {
             out[i] = Op::Do(l[i], r[i]);
+            if constexpr (Op::kMayOverflow)
+                notFinite |= NotFinite(out[i]);
+        }
     else if (l)
-        for (int32_t i = from; i <= to; ++i)
+        for (int32_t i = from; i <= to; ++i) {
             out[i] = Op::Do(l[i], constant);
+            if constexpr (Op::kMayOverflow)
+                notFinite |= NotFinite(out[i]);
+        }
     else
-        for (int32_t i = from; i <= to; ++i)
+        for (int32_t i = from; i <= to; ++i) {
             out[i] = Op::Do(constant, r[i]);
+            if constexpr (Op::kMayOverflow)
+                notFinite |= NotFinite(out[i]);
+        }
+    if (MetNotFinite(notFinite))
+        for (int32_t i = from; i <= to; ++i)
+            out[i] = StoredFormulaValue(out[i]);
 }
 
 // One bar's value depends on the bar before, so the loop is a chain; the operator
 // and the side are fixed outside it, leaving a plain arithmetic chain per bar.
-template <class Op, bool kPreviousOnLeft, bool kSeries>
-[[gnu::always_inline]] inline void Recur(double* out, const double* other, double constant, int32_t barFirst,
-                                         int32_t from, int32_t to, int32_t begin, int32_t end, double& previous)
+// Each bar reads the value stored for the bar before; while no value needs the
+// mapping it is the value itself, so the chain runs without it and only a run
+// that met one is made again with it.
+template <class Op, bool kPreviousOnLeft, bool kSeries, bool kMapped>
+[[gnu::always_inline]] inline uint64_t RecurAs(double* out, const double* other, double constant, int32_t barFirst,
+                                               int32_t from, int32_t to, int32_t begin, int32_t end, double& previous)
 {
+    uint64_t notFinite = 0;
     double last = previous;
     for (int32_t j = begin; j < end; ++j) {
         const double p = j >= barFirst ? last : 0.0;
         const double x = kSeries ? other[j] : constant;
-        last = j >= from && j <= to ? (kPreviousOnLeft ? Op::Do(p, x) : Op::Do(x, p)) : 0.0;
+        if constexpr (kMapped)
+            last = j >= from && j <= to ? (kPreviousOnLeft ? Stored<Op>(p, x) : Stored<Op>(x, p)) : 0.0;
+        else
+            last = j >= from && j <= to ? (kPreviousOnLeft ? Op::Do(p, x) : Op::Do(x, p)) : 0.0;
         out[j] = last;
+        if constexpr (Op::kMayOverflow && !kMapped)
+            notFinite |= NotFinite(last);
     }
     previous = last;
+    return notFinite;
+}
+
+template <class Op, bool kPreviousOnLeft, bool kSeries>
+[[gnu::always_inline]] inline void Recur(double* out, const double* other, double constant, int32_t barFirst,
+                                         int32_t from, int32_t to, int32_t begin, int32_t end, double& previous)
+{
+    const double before = previous;
+    if (MetNotFinite(
+            RecurAs<Op, kPreviousOnLeft, kSeries, false>(out, other, constant, barFirst, from, to, begin, end, previous))) {
+        previous = before;
+        RecurAs<Op, kPreviousOnLeft, kSeries, true>(out, other, constant, barFirst, from, to, begin, end, previous);
+    }
 }
 
 template <class Op>
@@ -175,10 +238,10 @@ VX_ROUNDING_CLONES void ApplyOperatorOverRange(int32_t op, double* out, const do
 VX_ROUNDING_CLONES double ApplyOperatorToValues(int32_t op, double l, double r)
 {
     switch (op) {
-    case kOpMultiply: return Multiply::Do(l, r);
-    case kOpDivide: return Divide::Do(l, r);
-    case kOpAdd: return Add::Do(l, r);
-    case kOpSubtract: return Subtract::Do(l, r);
+    case kOpMultiply: return Stored<Multiply>(l, r);
+    case kOpDivide: return Stored<Divide>(l, r);
+    case kOpAdd: return Stored<Add>(l, r);
+    case kOpSubtract: return Stored<Subtract>(l, r);
     case kOpLessOrEqual: return LessOrEqual::Do(l, r);
     case kOpGreaterOrEqual: return GreaterOrEqual::Do(l, r);
     case kOpNotEqual: return NotEqual::Do(l, r);

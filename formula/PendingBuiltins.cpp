@@ -9,6 +9,7 @@
 #include "formula/FormulaDocuments.h"
 #include "formula/FormulaErrors.h"
 #include "formula/KindBuiltinFamilies.h"
+#include "formula/StoredFormulaValue.h"
 #include "foundation/InstalledSeam.h"
 
 namespace vexil {
@@ -46,6 +47,7 @@ void CallIndicatorBuiltin(CIndicatorData input, int32_t id, const ParamList& par
                           SeriesStore& store, BMPTask* task)
 {
     vexil::GetKindBuiltinFamilies().CallIndicator(input, id, params, out, konst, store, task);
+    vexil::MapStoredFormulaValues(out);
 }
 
 void CallCandlePatternBuiltin(CIndicatorData input, int32_t id, const ParamList& params, OutRec& out, BMPTask* task)
@@ -71,4 +73,5 @@ void CallDocumentBuiltin(CIndicatorData input, int32_t id, const ParamList& para
         return;
     }
     vexil::GetKindBuiltinFamilies().CallDocument(input, id, params, out, konst, result, task);
+    vexil::MapStoredFormulaValues(out);
 }

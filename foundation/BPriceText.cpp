@@ -369,9 +369,11 @@ BCFString BPrice::FormatWithSign(int16_t decimals, bool thousands, const BPriceP
 {
     Text text;
     FormatCore(text, mScaled, decimals, thousands, PrefsOrGlobal(prefs));
-    // The value decides, not the text: a small loss that rounds to zero shows as
-    // zero without a sign rather than as a gain.
-    if (Nearest() >= 0)
+    // One sign at most, decided on the digits shown: a loss keeps its minus, and
+    // a small loss whose shown digits are all zero gets no sign rather than
+    // showing as a gain.
+    const bool minusShown = text.size > 0 && text.chars[0] == '-';
+    if (!minusShown && !(mScaled < 0.0))
         text.Prepend('+');
     return ToString(text);
 }

@@ -373,10 +373,11 @@ void CVadovuRurozeDB::ReadVadovuRurozeDB()
             throw;
         }
     } catch (const BException& e) {
-        // A damaged index is rebuilt from the quote files; a file of another kind
-        // or of a newer version is not ours to replace, and one that cannot be
-        // read at all may read again once the user fixes it.
-        if (!vexil::IsDamageError(e) || e.GetCode() == vexil::kImproperFileType || e.GetCode() == vexil::kFileFromNewerVersion)
+        // A file whose bytes do not read as an index (zeros a lost block left,
+        // garbage, another kind of file) is damage: set aside and rebuilt from the
+        // quote files. An index of a newer version is not ours to replace, and a
+        // file that cannot be read at all may read again once the user fixes it.
+        if (!vexil::IsDamageError(e) || e.GetCode() == vexil::kFileFromNewerVersion)
             throw;
         RebuildFromDamaged(path);
         return;

@@ -441,13 +441,12 @@ void CUTITextJob::AssignTicker(CTickerID& ticker, BCFString& name, bool& guessTy
             throw LineError{vexil::kUTIErrBadTicker,
                             FromBytes(mColumn[vexil::kUTIFieldTicker] ? tickerText : mReader->Line())};
         }
-        CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
-        bool known = db.ContainsTicker(ticker) || mHeld.FindItem(ticker) >= 0;
+        bool known = IsHeld(ticker);
         if (!known && guessType)
         {
-            if (const int16_t listed = db.FindSecTypeOfTicker(ticker); listed != 0)
+            if (const int16_t held = FindHeldSecType(ticker); held != 0)
             {
-                ticker.SetSecType(listed);
+                ticker.SetSecType(held);
                 known = true;
             }
         }
@@ -460,6 +459,28 @@ void CUTITextJob::AssignTicker(CTickerID& ticker, BCFString& name, bool& guessTy
     // The name serves a new ticker or a name to replace only: most lines need none.
     if (!mLastKnown || (mJob.settings.replaceSecurityNames && mColumn[vexil::kUTIFieldName] != 0))
         name = mColumn[vexil::kUTIFieldName] ? FromBytes(Column(vexil::kUTIFieldName)) : ticker.GetTicker();
+}
+
+bool CUTITextJob::IsHeld(const CTickerID& ticker) const
+{
+    return mHeld.FindItem(ticker) >= 0 || CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(ticker);
+}
+
+int16_t CUTITextJob::FindHeldSecType(const CTickerID& ticker) const
+{
+    // The first type in the guess's order that the database lists or this import
+    // created, so a ticker whose file still waits for its lines is found as it
+    // would be once they are written.
+    const int16_t listed = CVadovuRurozeDB::GetVadovuRurozeDB().FindSecTypeOfTicker(ticker);
+    const int16_t last = listed != 0 ? int16_t(listed - 1) : vexil::kSecTypeCount;
+    CTickerID probe;
+    for (int16_t secType = 1; secType <= last && !mHeld.empty(); ++secType)
+    {
+        probe.Set(ticker.GetTickerBytes(), secType);
+        if (mHeld.FindItem(probe) >= 0)
+            return secType;
+    }
+    return listed;
 }
 
 void CUTITextJob::HandleNewSymbol(CTickerID& ticker, BCFString& name, bool guessType)

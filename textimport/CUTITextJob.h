@@ -98,6 +98,12 @@ private:
     void Halt(int32_t state, const BCFString& message, const CTickerID& ticker, bool guessType);
     std::string_view Column(int16_t field) const;
     BCFString LineText() const;
+    // Whether the database holds the ticker, counting the tickers this import
+    // created whose files still wait for their lines.
+    bool IsHeld(const CTickerID& ticker) const;
+    // The type guess over the same holdings: the first type, in the order Stock,
+    // Mutual Fund, Index and on, held under the ticker's text; 0 when none.
+    int16_t FindHeldSecType(const CTickerID& ticker) const;
 
     // The file's length when the job began.
     int32_t mSourceLength = 0;

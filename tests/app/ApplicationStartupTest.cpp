@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace vexil::test {
 
@@ -180,54 +181,107 @@ TEST_F(ApplicationStartupTest, FailedStartupShowsItsTextStopsAndLeavesPreference
     }
 }
 
-// A damaged ticker index is set aside and rebuilt with one alert, and the
-// application starts; an index of another kind still stops start-up.
+// Whatever lies at the ticker index's place and does not read as an index (a
+// count that does not fit, the zeros a lost block leaves, random bytes) is set
+// aside byte for byte and rebuilt from the quote files with one alert, and the
+// application starts; the next start is quiet. An index of a newer version still
+// stops start-up and stays as it is.
 TEST_F(ApplicationStartupTest, ADamagedTickerIndexIsRebuiltWithOneAlertAndStartUpGoesOn)
 {
     namespace fs = std::filesystem;
     const fs::path quotes = Environment().DataHome() / "Vexil/Workspaces/Default/Quotes";
+    const fs::path index = quotes / "VadovuRuroze";
+    const fs::path aside = quotes / "VadovuRuroze (damaged)";
     const auto write = [](const fs::path& file, const std::vector<uint8_t>& bytes) {
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     std::streamsize(bytes.size()));
     };
     write(quotes / "Stocks/I/IBM", test::QuoteFileBytes("IBM", 1, "", {{test::kJan3, test::kPrice12_5}}));
-    // 'VXLa' 'VXLt' version 1, duplicates flag, count 0 over a byte size of one record.
-    std::vector<uint8_t> damaged;
-    test::PutBE(damaged, 0x56584C61, 4);
-    test::PutBE(damaged, 0x56584C74, 4);
-    test::PutBE(damaged, 1, 4);
-    damaged.push_back(0);
-    test::PutBE(damaged, 0, 4);
-    test::PutBE(damaged, 248, 4);
-    damaged.insert(damaged.end(), 248, 0);
-    write(quotes / "VadovuRuroze", damaged);
-    const size_t alertsBefore = mAlerts.GetAlerts().size();
-
-    CVexilVoskApp& app = MakeApp();
-    ASSERT_NO_THROW(app.Startup());
-    EXPECT_FALSE(app.StartupFailed());
-    ASSERT_EQ(mAlerts.GetAlerts().size(), alertsBefore + 1);
-    EXPECT_EQ(mAlerts.GetAlerts().back().message,
-              BCFString("The ticker index of the Vexil Quotes database was damaged. It has been rebuilt from the quote files."));
-    EXPECT_EQ(CVadovuRurozeDB::GetVadovuRurozeDB().CountBySecType(0), 1);
-    EXPECT_EQ(ReadBytes(quotes / "VadovuRuroze (damaged)"), std::string(damaged.begin(), damaged.end()));
+    write(quotes / "Indexes/X/XYZ",
+          test::QuoteFileBytes("XYZ", 3, "", {{test::kJan3, test::kPrice12_5}, {test::kJan4, test::kPrice13_25}}));
+    // Every ticker with its lines, as the index lists them.
+    const auto expectListed = [] {
+        BVector<CVadovuRurozeRec> listed;
+        CVadovuRurozeDB::GetVadovuRurozeDB().GetRecordsBySecType(listed, 0);
+        ASSERT_EQ(listed.size(), 2);
+        EXPECT_EQ(listed.items[0].tickerID, MakeTickerIDFromText(BCFString("IBM"), 1));
+        EXPECT_EQ(listed.items[0].count, 1);
+        EXPECT_EQ(listed.items[0].lastLine.date, test::kJan3);
+        EXPECT_EQ(listed.items[1].tickerID, MakeTickerIDFromText(BCFString("XYZ"), 3));
+        EXPECT_EQ(listed.items[1].count, 2);
+        EXPECT_EQ(listed.items[1].firstLine.date, test::kJan3);
+        EXPECT_EQ(listed.items[1].lastLine.date, test::kJan4);
+    };
+    // The index a start and a rebuild leave.
+    MakeApp().Startup();
+    CVadovuRurozeDB::GetVadovuRurozeDB().Rebuild();
+    expectListed();
     mApp.reset();
+    const size_t length = size_t(fs::file_size(index));
 
-    // Another kind of file where the index belongs is not ours to replace.
-    Environment().RecreateContext();
-    RegisterFrameworkNibs();
-    RegisterMainNib();
-    std::vector<uint8_t> otherKind = damaged;
-    otherKind[7] = 'q';
-    write(quotes / "VadovuRuroze", otherKind);
+    // 'VXLa' 'VXLt' version 1, duplicates flag, count 0 over a byte size of one record.
+    std::vector<uint8_t> miscounted;
+    test::PutBE(miscounted, 0x56584C61, 4);
+    test::PutBE(miscounted, 0x56584C74, 4);
+    test::PutBE(miscounted, 1, 4);
+    miscounted.push_back(0);
+    test::PutBE(miscounted, 0, 4);
+    test::PutBE(miscounted, 248, 4);
+    miscounted.insert(miscounted.end(), 248, 0);
+    std::vector<uint8_t> garbage(765);
+    std::mt19937 random(96);
+    for (uint8_t& byte : garbage)
+        byte = uint8_t(random());
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"a count of 0 over a record", miscounted},
+        {"zeros of the index's own length", std::vector<uint8_t>(length, 0)},
+        {"765 random bytes", garbage},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        write(index, c.bytes);
+        const size_t alertsBefore = mAlerts.GetAlerts().size();
+        CVexilVoskApp& app = MakeApp();
+        ASSERT_NO_THROW(app.Startup());
+        EXPECT_FALSE(app.StartupFailed());
+        ASSERT_EQ(mAlerts.GetAlerts().size(), alertsBefore + 1);
+        EXPECT_EQ(mAlerts.GetAlerts().back().message,
+                  BCFString("The ticker index of the Vexil Quotes database was damaged. It has been rebuilt from the "
+                            "quote files."));
+        EXPECT_EQ(ReadBytes(aside), std::string(c.bytes.begin(), c.bytes.end()));
+        expectListed();
+
+        QuitAndStartAgain();
+        EXPECT_FALSE(mApp->StartupFailed());
+        EXPECT_EQ(mAlerts.GetAlerts().size(), alertsBefore + 1);
+        expectListed();
+        EXPECT_EQ(ReadBytes(aside), std::string(c.bytes.begin(), c.bytes.end()));
+        EXPECT_FALSE(fs::exists(quotes / "VadovuRuroze (damaged 2)"));
+        mApp.reset();
+        fs::remove(aside);
+    }
+
+    // An index of a newer version is not ours to replace: start-up stops.
+    std::vector<uint8_t> newer = miscounted;
+    newer[10] = 0x03;
+    newer[11] = 0x22;   // version 802
+    write(index, newer);
     const size_t alertsThen = mAlerts.GetAlerts().size();
     CVexilVoskApp& again = MakeApp();
     EXPECT_THROW(again.Startup(), BException);
     EXPECT_TRUE(again.StartupFailed());
     ASSERT_EQ(mAlerts.GetAlerts().size(), alertsThen + 1);
     EXPECT_EQ(mAlerts.GetAlerts().back().message, BCFString("Failed to initialize the Vexil Quotes database."));
-    EXPECT_EQ(ReadBytes(quotes / "VadovuRuroze"), std::string(otherKind.begin(), otherKind.end()));
+    EXPECT_NE(mAlerts.GetAlerts().back().informative.ToUTF8().find("This file was created with a newer version of Vexil."),
+              std::string::npos);
+    EXPECT_EQ(ReadBytes(index), std::string(newer.begin(), newer.end()));
+    EXPECT_FALSE(fs::exists(aside));
     mApp.reset();
 }
 

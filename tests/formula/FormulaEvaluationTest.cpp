@@ -3,6 +3,7 @@
 #include "formula/FormulaDocuments.h"
 #include "formula/FormulaErrors.h"
 #include "formula/FormulaExpression.h"
+#include "formula/PreparedFormula.h"
 #include "formula/VoskKeywordTable.h"
 #include "foundation/BException.h"
 #include "foundation/BMPTask.h"
@@ -146,6 +147,52 @@ TEST(FormulaEvaluationTest, FormulaTable)
         }
         ASSERT_FALSE(result.outputSeries.empty());
         EXPECT_EQ(FieldUnits(result.outputSeries.back(), kClose), Units(c.values));
+    }
+}
+
+// A value that overflows, or is not a number, is stored as 0 (NaN) or the
+// division-by-zero value with its sign (an infinity), whichever operator or
+// built-in made it, by the text evaluation and by a prepared plan alike.
+TEST(FormulaEvaluationTest, OverflowsAreStoredAsTheDivisionByZeroValueAndNaNAsZero)
+{
+    BuildKeywordTable();
+    constexpr double kBig = BPrice::kDivideByZero;
+    constexpr double kTrue = BPrice::kScale;
+    struct Case
+    {
+        const char* formula;
+        std::vector<double> scaled;   // the output's stored values on the five lines
+    };
+    const Case cases[] = {
+        {"Power(10,300) * Power(10,300)", {kBig, kBig, kBig, kBig, kBig}},
+        {"-Power(10,300) * Power(10,300)", {-kBig, -kBig, -kBig, -kBig, -kBig}},
+        {"Power(10,300)*Power(10,300) - Power(10,300)*Power(10,300)", {0, 0, 0, 0, 0}},
+        {"Power(10,300) / 0.00001", {kBig, kBig, kBig, kBig, kBig}},
+        {"Power(10,303) + Power(10,303)", {kBig, kBig, kBig, kBig, kBig}},
+        {"-Power(10,303) - Power(10,303)", {-kBig, -kBig, -kBig, -kBig, -kBig}},
+        {"Summation(Power(10,303), 2)", {0, kBig, kBig, kBig, kBig}},
+        {"Cum(Power(10,303)) = 99999999999999", {0, kTrue, kTrue, kTrue, kTrue}},
+        {"Change(If(C > 11, Power(10,303), -Power(10,303)), 1)", {0, 0, kBig, 0, 0}},
+        {"X := Prev() + Power(10,303); X = 99999999999999", {0, kTrue, 0, kTrue, 0}},
+        {"Y := Power(10,303); X := Prev() + Y; X = 99999999999999", {0, kTrue, 0, kTrue, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const BCFString text = BCFString::FromUTF8(c.formula);
+        const vexil::PreparedFormula prepared(text, nullptr);
+        for (int run = 0; run < 3; ++run) {
+            CCustomIndicatorEvalResultRec result;
+            if (run == 0)
+                result = Evaluate(c.formula);
+            else
+                prepared.Evaluate(Fixture(), result, nullptr);
+            ASSERT_EQ(result.errorCode, 0) << run;
+            ASSERT_FALSE(result.outputSeries.empty()) << run;
+            std::vector<double> stored;
+            for (const CQuoteLineRec& line : result.outputSeries.back().series.GetLines().items)
+                stored.push_back(line.close.GetScaled());
+            EXPECT_EQ(stored, c.scaled) << "run " << run;
+        }
     }
 }
 

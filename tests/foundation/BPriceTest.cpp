@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "containers/BVector.h"
 #include "foundation/BCFString.h"
@@ -261,6 +263,25 @@ TEST(BPriceFormat, SignPercentAndCurrency)
         EXPECT_EQ(PriceUtf8(P(c.value).FormatWithSign(2, false, dot)), c.twoDecimals);
     }
 
+    // The sign is decided on the digits shown, at every precision.
+    struct Shown
+    {
+        double value;
+        int16_t decimals;
+        const char* text;
+    } shownCases[] = {
+        {-0.000004, 7, "-0.0000040"}, {-0.000004, 6, "-0.000004"}, {-0.000004, 5, "0.00000"},
+        {-0.0000004, 6, "0.000000"},  {-0.0000004, 7, "-0.0000004"}, {0.0, 7, "+0.0000000"},
+        {-0.00000004, 7, "0.0000000"},
+        {0.0, 5, "+0.00000"},         {-0.0, 2, "+0.00"},           {0.0000004, 6, "+0.000000"},
+        {1.5, 2, "+1.50"},            {-0.000005, 5, "-0.00001"},   {0.0, -99, "+0"},
+    };
+    for (const Shown& c : shownCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.value << " at " << c.decimals);
+        EXPECT_EQ(PriceUtf8(BPrice::FromScaled(c.value * 1e5).FormatWithSign(c.decimals, false, dot)), c.text);
+    }
+
     EXPECT_EQ(PriceUtf8(P(0.125).FormatPercent(1, false, false, dot)), "12.5%");
     EXPECT_EQ(PriceUtf8(P(-0.125).FormatPercent(1, false, true, dot)), "(12.5%)");
     EXPECT_EQ(PriceUtf8(P(12.34).FormatPercent(0, true, false, dot)), "1,234%");
@@ -282,6 +303,47 @@ TEST(BPriceFormat, SignPercentAndCurrency)
 
     EXPECT_EQ(PriceUtf8(BPrice::InsertThousandsMarkers(BCFString("$1234567.5"), dot)), "$1,234,567.5");
     EXPECT_EQ(PriceUtf8(FormatDecimal(2.675, 2)), "2.68");
+}
+
+// Every text style, at every precision, over values around zero: a text carries
+// at most one sign (a minus, a plus or the parentheses of a loss).
+TEST(BPriceFormat, NoTextCarriesTwoSigns)
+{
+    const Prefs prefs;
+    const BPricePrefs* dot = &prefs.dot;
+    std::vector<double> values = {0.0, -0.0, 1.5};
+    for (double magnitude = 0.0000004; magnitude < 1.0; magnitude *= 10.0)
+        for (double factor : {1.0, 1.25, 1.5, 2.0})
+            values.push_back(magnitude * factor);
+    const size_t positives = values.size();
+    for (size_t i = 0; i < positives; ++i)
+        values.push_back(-values[i]);
+
+    using Style = BCFString (*)(BPrice, int16_t, const BPricePrefs*);
+    const struct
+    {
+        const char* name;
+        Style text;
+    } styles[] = {
+        {"plain", [](BPrice p, int16_t d, const BPricePrefs* f) { return p.Format(d, true, false, f); }},
+        {"parentheses", [](BPrice p, int16_t d, const BPricePrefs* f) { return p.Format(d, true, true, f); }},
+        {"sign", [](BPrice p, int16_t d, const BPricePrefs* f) { return p.FormatWithSign(d, true, f); }},
+        {"percent", [](BPrice p, int16_t d, const BPricePrefs* f) { return p.FormatPercent(d, true, false, f); }},
+        {"percent ()", [](BPrice p, int16_t d, const BPricePrefs* f) { return p.FormatPercent(d, true, true, f); }},
+        {"value %", [](BPrice p, int16_t d, const BPricePrefs* f) { return p.FormatPercentValue(d, true, true, f); }},
+        {"currency", [](BPrice p, int16_t d, const BPricePrefs* f) { return p.FormatCurrency(d, true, false, true, f); }},
+        {"currency ()",
+         [](BPrice p, int16_t d, const BPricePrefs* f) { return p.FormatCurrency(d, true, true, false, f); }},
+    };
+    for (const auto& style : styles)
+        for (int16_t decimals = 0; decimals <= 7; ++decimals)
+            for (double value : values)
+            {
+                const std::string text = PriceUtf8(style.text(P(value), decimals, dot));
+                const auto signs = std::count_if(text.begin(), text.end(),
+                                                 [](char c) { return c == '+' || c == '-' || c == '('; });
+                EXPECT_LE(signs, 1) << style.name << " " << value << " at " << decimals << ": " << text;
+            }
 }
 
 TEST(BPriceParse, Markers)

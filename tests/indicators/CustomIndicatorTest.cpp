@@ -116,6 +116,22 @@ TEST_F(CustomIndicatorTest, OutputLinesLandFromVolumeUpward)
     EXPECT_EQ(GetLineColorAt(CCustomIndicatorSpec(), 0, kOpaqueBlack), (BRGBAColorRec{0.8f, 0.8f, 0.0f, 1.0f}));
 }
 
+// A plotted line whose values overflow holds them as every formula stores them:
+// the division-by-zero value with its sign for an infinity, 0 for not a number.
+TEST_F(CustomIndicatorTest, OverflowingLinesHoldTheDivisionByZeroValueAndNaNAsZero)
+{
+    CCustomIndicatorSpec spec = MakeSpec("# Up := Power(10,300) * Power(10,300); # Down := -Power(10,300) * "
+                                         "Power(10,300); Power(10,300)*Power(10,300) - Power(10,300)*Power(10,300)");
+    const CIndicatorData output = spec.Calculate(Fixture(), nullptr);
+    ASSERT_EQ(output.GetCount(), 5);
+    for (int32_t i = 0; i < output.GetCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(output.series[i].GetField(8).GetScaled(), BPrice::kDivideByZero);
+        EXPECT_EQ(output.series[i].GetField(16).GetScaled(), -BPrice::kDivideByZero);
+        EXPECT_EQ(output.series[i].GetField(32).GetScaled(), 0.0);
+    }
+}
+
 TEST_F(CustomIndicatorTest, InputsFollowTheFormulaAndKeepChangedValues)
 {
     // Closes 1..25: the 20-bar sum at bar 24 is 6 + ... + 25, at bar 19 it is 1 + ... + 20.

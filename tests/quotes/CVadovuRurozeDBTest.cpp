@@ -2,6 +2,7 @@
 
 #include "foundation/AlertSeam.h"
 #include "foundation/BException.h"
+#include "foundation/FileDamage.h"
 #include "quotes/QFileReadCache.h"
 #include "quotes/QuotesDBRecovery.h"
 #include "tests/quotes/QuoteFileFixtures.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 #include <thread>
 
 namespace vexil::test {
@@ -132,9 +134,10 @@ TEST_F(CVadovuRurozeDBTest, RecordsRoundTrip)
     EXPECT_TRUE(back.GetName().IsEqual(BCFString("$XYZ"), true));
 }
 
-// A damaged index is set aside, byte for byte, and rebuilt from the quote files;
-// a file of another kind or of a newer version is refused and left as it is.
-TEST_F(CVadovuRurozeDBTest, DamagedFilesAreSetAsideAndRebuiltOtherKindsAreRefused)
+// A damaged index, or anything at its place that does not read as one, is set
+// aside byte for byte and rebuilt from the quote files; an index of a newer
+// version, and a place that cannot be read, are refused and left as they are.
+TEST_F(CVadovuRurozeDBTest, DamagedFilesAreSetAsideAndRebuiltNewerOnesAreRefused)
 {
     struct Case
     {
@@ -150,8 +153,14 @@ TEST_F(CVadovuRurozeDBTest, DamagedFilesAreSetAsideAndRebuiltOtherKindsAreRefuse
     std::vector<uint8_t> fitsNeither = Header(kTypeVXLt, 1, 3, 1 * 248);
     PutAbcRecord(fitsNeither, 0);
     PutAbcRecord(fitsNeither, 0, "XYZ");
+    std::vector<uint8_t> garbage(765);
+    std::mt19937 random(96);
+    for (uint8_t& byte : garbage)
+        byte = uint8_t(random());
     const Case cases[] = {
-        {"another file type", Header(0x56584C71, 1, 0, 0), 900001},
+        {"another file type", Header(0x56584C71, 1, 0, 0), 0},
+        {"zeros of an index's length", std::vector<uint8_t>(21 + 2 * 248, 0), 0},
+        {"random bytes", garbage, 0},
         {"a newer version", Header(kTypeVXLt, 802, 0, 0), 900002},
         {"a count no file can hold", Header(kTypeVXLt, 1, 0x00800000, 0x7C000000), 0},
         {"a byte size other than N x 248", Header(kTypeVXLt, 1, 1, 247), 0},
@@ -202,6 +211,20 @@ TEST_F(CVadovuRurozeDBTest, DamagedFilesAreSetAsideAndRebuiltOtherKindsAreRefuse
     // Up to 800 versions ahead is still read.
     WriteBytes(File(), Header(kTypeVXLt, 801, 0, 0));
     EXPECT_EQ(DB().CountBySecType(0), 0);
+    DisposeQuotesDatabase();
+
+    // A place that cannot be read as a file at all is no damage of the index.
+    fs::remove(File());
+    fs::create_directory(File());
+    try {
+        DB();
+        ADD_FAILURE() << "read";
+    } catch (const BException& e) {
+        EXPECT_FALSE(IsDamageError(e)) << e.GetCode();
+    }
+    DisposeQuotesDatabase();
+    EXPECT_TRUE(fs::is_directory(File()));
+    EXPECT_FALSE(fs::exists(Quotes() / "VadovuRuroze (damaged 3)"));
 }
 
 TEST_F(CVadovuRurozeDBTest, CountFieldsThatDisagreeReadAsTheRecordsSayAndTheCheckWritesThemAnew)

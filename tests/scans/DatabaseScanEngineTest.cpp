@@ -206,6 +206,30 @@ TEST_F(ScanEngineTest, TheRangesDaysAndTheLinesValidRangeDecide)
     }
 }
 
+// A scan reads overflowing values as every formula stores them: an infinite
+// product as the division-by-zero value with its sign, the difference of two
+// such products (not a number) as 0, which is no hit.
+TEST_F(ScanEngineTest, OverflowingValuesAreTheDivisionByZeroValueAndNaNIsNoHit)
+{
+    MakeFile("AAA", {7, 8, 9});
+    Range(Jan(7), Jan(9));
+    const struct
+    {
+        const char* formula;
+        Counts expected;
+    } cases[] = {
+        {"Power(10,300) * Power(10,300) = 99999999999999", {1, 1, 0, 0, {"AAA"}}},
+        {"-Power(10,300) * Power(10,300) = -99999999999999", {1, 1, 0, 0, {"AAA"}}},
+        {"Power(10,300)*Power(10,300) - Power(10,300)*Power(10,300) = 0", {1, 1, 0, 0, {"AAA"}}},
+        {"Power(10,300)*Power(10,300) - Power(10,300)*Power(10,300)", {1, 0, 1, 0, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        mScan.formula = BCFString(c.formula);
+        EXPECT_EQ(Scan(), c.expected);
+    }
+}
+
 TEST_F(ScanEngineTest, ACustomIndicatorDocumentIsTestedByItsFirstLine)
 {
     RegisterFormulaDocuments();

@@ -153,6 +153,32 @@ TEST_F(SystemTestEngineTest, SingleRunFilesOneItemAndTotalsEqualIt)
     EXPECT_EQ(p.LastPL, item.PLAll);
 }
 
+// Rules whose values overflow read them as every formula stores them: an
+// infinite product as the division-by-zero value with its sign, the difference
+// of two such products (not a number) as 0, which is false.
+TEST_F(SystemTestEngineTest, OverflowingRuleValuesAreTheDivisionByZeroValueAndNaNIsFalse)
+{
+    const struct
+    {
+        const char* enterLong;
+        bool trades;
+    } cases[] = {
+        {"Power(10,300) * Power(10,300) = 99999999999999 AND -Power(10,300) * Power(10,300) = -99999999999999 AND "
+         "Power(10,300)*Power(10,300) - Power(10,300)*Power(10,300) = 0",
+         true},
+        {"Power(10,300)*Power(10,300) - Power(10,300)*Power(10,300)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.enterLong);
+        mSpec.TradingSystemFileRef = SaveSystem("Overflow", c.enterLong, "C >= 12");
+        mSpec.Optimize.Values = EnginePrices({});
+        const auto engine = RunToEnd(1);
+        EXPECT_EQ(engine->GetErrorCode(), 0u);
+        ASSERT_EQ(engine->TestedItems.GetCount(), 1);
+        EXPECT_EQ(engine->TestedItems[0]->Stats.TradesAll > 0, c.trades);
+    }
+}
+
 TEST_F(SystemTestEngineTest, OptimizeWalksEveryCombinationWithTheLastParameterFastest)
 {
     struct Case

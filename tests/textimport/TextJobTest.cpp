@@ -4,13 +4,16 @@
 #include "foundation/ErrorTexts.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CQFileRec.h"
+#include "quotes/CSecurityType.h"
 #include "quotes/CTickerID.h"
+#include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileReadCache.h"
 #include "quotes/QuoteFileNames.h"
 #include "textimport/CUTITextJob.h"
 #include "textimport/UTIQuoteWriter.h"
 #include "textimport/UTIReport.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -196,6 +199,78 @@ TEST_F(TextJobTest, AHeaderRowWiderThanItsLinesCreatesNoTickerWithAutoCreate)
     for (const char* stray : {"TICKER", "03/04/2024", "03/05/2024"})
         EXPECT_FALSE(std::filesystem::exists(GetDataFolders().quotes / GetQuoteFileRelativePath(Ticker(stray, 1))))
             << stray;
+}
+
+// The report from its list of added tickers to its end, with every line ended by
+// a line feed whatever the report uses.
+std::string AddedPart(const CUTICompletedJob& job)
+{
+    std::string report = job.report.ToUTF8();
+    const size_t at = report.find("The following ticker");
+    if (at == std::string::npos)
+        return "none added in:\n" + report;
+    std::string part;
+    for (size_t i = at; i < report.size(); ++i)
+    {
+        if (report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n')
+            continue;
+        part += report[i] == '\r' ? '\n' : report[i];
+    }
+    return part;
+}
+
+// A ticker this import created is held by the database for the lines after it,
+// for the type guess of a line without a type as for an exact look-up, before
+// its lines are written; the import never looks ahead.
+TEST_F(TextJobTest, ALineWithoutATypeFindsTheTickerCreatedJustBeforeIt)
+{
+    const std::string header = "<FIELDS>  CLOSE, TYPE, DATE, TICKER\r<NEWSYMBOLS>  AUTO CREATE\r<DELIM>COMMA\r\r";
+    struct Case
+    {
+        const char* what;
+        const char* ticker;
+        const char* before;   // imported first, when not empty
+        const char* lines;
+        std::vector<std::pair<int16_t, std::vector<double>>> closes;   // per security type of the ticker
+        const char* added;
+    };
+    const Case cases[] = {
+        {"a blank type after an index", "XYZ", "", "10,I,2023-07-03,XYZ\r11,,2023-07-05,XYZ\r", {{3, {10, 11}}},
+         "The following ticker was added to your database:\n\nXYZ (Index)\n\n"},
+        {"an unknown type after an index", "XYU", "", "10,I,2023-07-03,XYU\r11,Z,2023-07-05,XYU\r",
+         {{3, {10, 11}}}, "The following ticker was added to your database:\n\nXYU (Index)\n\n"},
+        {"a blank type first", "XYB", "", "11,,2023-07-05,XYB\r10,I,2023-07-03,XYB\r", {{1, {11}}, {3, {10}}},
+         "The following tickers were added to your database:\n\nXYB (Stock)\nXYB (Index)\n\n"},
+        {"a stock created beside a listed index", "XYS", "9,I,2023-07-03,XYS\r",
+         "10,S,2023-07-05,XYS\r11,,2023-07-06,XYS\r", {{1, {10, 11}}, {3, {9}}},
+         "The following ticker was added to your database:\n\nXYS (Stock)\n\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (*c.before != 0)
+            ASSERT_EQ(Finish(Queue().EnqueueDocuments(WriteSource(header + c.before, "before.txt"))).result,
+                      kUTIResultCompleted);
+        const auto done = Finish(Queue().EnqueueDocuments(WriteSource(header + c.lines, "xyz.txt")));
+        EXPECT_EQ(done.result, kUTIResultCompleted);
+        EXPECT_EQ(AddedPart(done), c.added);
+        CVadovuRurozeDB& db = CVadovuRurozeDB::GetVadovuRurozeDB();
+        EXPECT_EQ(db.FindSecTypeOfTicker(Ticker(c.ticker, 1)), c.closes.front().first);
+        for (int16_t secType = 1; secType <= kSecTypeCount; ++secType)
+        {
+            SCOPED_TRACE(secType);
+            const auto expected = std::find_if(c.closes.begin(), c.closes.end(),
+                                               [&](const auto& closes) { return closes.first == secType; });
+            ASSERT_EQ(db.ContainsTicker(Ticker(c.ticker, secType)), expected != c.closes.end());
+            if (expected == c.closes.end())
+                continue;
+            std::vector<double> read;
+            for (const CQuoteLineRec& line : Lines(c.ticker, secType))
+                read.push_back(line.close.GetDouble());
+            std::sort(read.begin(), read.end());
+            EXPECT_EQ(read, expected->second);
+        }
+    }
 }
 
 TEST_F(TextJobTest, ACancelledImportReportsTotalsThatAddUpAndTheLogAgrees)

@@ -4,6 +4,7 @@
 
 #include "formula/BuiltinDispatch.h"
 #include "formula/FormulaErrors.h"
+#include "formula/StoredFormulaValue.h"
 #include "formula/VoskKeywordTable.h"
 #include "foundation/BMPTask.h"
 
@@ -64,19 +65,21 @@ bool Holds(const std::vector<std::u16string>& words, const BCFString& name)
 
 bool IsTrue(BPrice v) { return v.Nearest() != 0.0; }
 
+// Arithmetic results are stored as every formula value is: NaN as 0, an
+// infinity as the division-by-zero value with its sign.
 BPrice Apply(int32_t op, BPrice l, BPrice r)
 {
     const auto flag = [](bool b) { return BPrice::FromDouble(b ? 1.0 : 0.0); };
     switch (op) {
     case kOpMultiply:
-        return l * r;
+        return StoredFormulaValue(l * r);
     case kOpDivide:
         // A zero divisor gives 0 rather than the division-by-zero value.
-        return r.Nearest() == 0.0 ? BPrice() : l / r;
+        return r.Nearest() == 0.0 ? BPrice() : StoredFormulaValue(l / r);
     case kOpAdd:
-        return l + r;
+        return StoredFormulaValue(l + r);
     case kOpSubtract:
-        return l - r;
+        return StoredFormulaValue(l - r);
     case kOpLessOrEqual:
         return flag(l <= r);
     case kOpGreaterOrEqual:
@@ -236,13 +239,13 @@ bool ApplySigns(CCustomIndicatorEvalTextRec& text, int32_t first, int32_t last, 
         const int32_t end = RunEnd(text, operand, last);
         int32_t negated = 0;
         if (IsConstantId(id)) {
-            negated = AddConstant(konst, -GetConstantValue(konst, id));
+            negated = AddConstant(konst, StoredFormulaValue(-GetConstantValue(konst, id)));
         } else {
             const CCustomIndicatorEvalDataArrayRec rec = GetSeriesRec(store, id);
             CCustomIndicatorEvalDataArrayRec out;
             InitSeriesRecLike(out, rec);
             for (int32_t k = 0; k < rec.GetCount(); ++k)
-                out[k] = rec[k] * -1.0;
+                out[k] = StoredFormulaValue(rec[k] * -1.0);
             out.name = GetRangeText(text, i, end);
             negated = AddSeries(store, out);
         }
