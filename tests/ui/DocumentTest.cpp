@@ -370,7 +370,7 @@ TEST_F(DocumentTest, QuitReviewAsksEveryDocumentInTurnAndThenQuits)
         }
         mScript->Deliver();
         // The next question comes once the closing window is gone.
-        QTest::qWaitFor([&] { return mScript->GetWaitingCount() > 0 || mApplication->IsEventLoopEnding(); });
+        (void)QTest::qWaitFor([&] { return mScript->GetWaitingCount() > 0 || mApplication->IsEventLoopEnding(); });
         Settle();
     }
     for (const Plan& plan : plans)

@@ -599,7 +599,7 @@ TEST_F(BatchProcessesDesktopTest, RunClosedAndReopenedKeepsItsHeightAndItsTicker
             return tickers->GetCategory() == category;
         })) << tabs->currentIndex();
         WaitForFrame(tickers->GetWindowRef());
-        QTest::qWaitFor([&] { return AgreesWithServer(tickers->GetWindowRef()); }, 5000);
+        (void)QTest::qWaitFor([&] { return AgreesWithServer(tickers->GetWindowRef()); }, 5000);
         QCoreApplication::processEvents();
         SaveWidgetPicture(tickers->GetWindowRef(),
                           Environment().ArtefactFile("batch-ticker-selection-" + std::to_string(category) + ".png"));
