@@ -46,14 +46,16 @@ BDate ParseDateOption(const ProbeArgs& a, const std::string& name, BDate fallbac
     return BDate(date);
 }
 
-// Printable ASCII as it stands; CR as "<CR>" ending the printed line, tab as
-// "<TAB>", every other byte as "<xx>" in hex.
+// Printable ASCII as it stands; a line end as "<LF>" or "<CR>" ending the printed
+// line, tab as "<TAB>", every other byte as "<xx>" in hex.
 void PrintBytes(const std::string& bytes, std::ostream& out)
 {
     for (const char c : bytes)
     {
         const auto byte = uint8_t(c);
-        if (byte == '\r')
+        if (byte == '\n')
+            out << "<LF>\n";
+        else if (byte == '\r')
             out << "<CR>\n";
         else if (byte == '\t')
             out << "<TAB>";
