@@ -7,6 +7,7 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/NavDialogScript.h"
 #include "ui/QtStrings.h"
+#include "ui/ScreenFit.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -258,6 +259,7 @@ void BNavSvc::ShowQtDialog()
     mDialog->setWindowModality(mOptions.modality == kWindowModalityWindowModal ? Qt::WindowModal
                                : mOptions.modality == kWindowModalityAppModal  ? Qt::ApplicationModal
                                                                                : Qt::NonModal);
+    vexil::PlaceWhenShown(mDialog);
     if (mOptions.windowTitle.GetLength() > 0)
         mDialog->setWindowTitle(vexil::ToQString(mOptions.windowTitle));
     // A dialog destroyed with its parent window ends without delivering anything.

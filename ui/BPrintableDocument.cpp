@@ -6,6 +6,7 @@
 #include "foundation/ErrorTexts.h"
 #include "ui/BPageSetupSheet.h"
 #include "ui/QtStrings.h"
+#include "ui/ScreenFit.h"
 #include "ui/StCGContext.h"
 
 #include <QPageSetupDialog>
@@ -158,6 +159,7 @@ OSStatus BPrintableDocument::DoPageSetup()
                                           [this](const PMPageFormat& format) { mPageFormat = format; });
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->setWindowModality(Qt::WindowModal);
+        vexil::PlaceWhenShown(sheet);
         sheet->open();
         return 0;
     }
@@ -165,6 +167,7 @@ OSStatus BPrintableDocument::DoPageSetup()
     auto* dialog = new QPageSetupDialog(printer.get(), GetWindowRef());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
+    vexil::PlaceWhenShown(dialog);
     QObject::connect(dialog, &QDialog::accepted, dialog, [this, printer] {
         // Qt's page setup has no scale of its own: the kept scale stays.
         PMPageFormat format = GetPageFormat();
@@ -187,6 +190,7 @@ OSStatus BPrintableDocument::DoPrint()
     auto* dialog = new QPrintDialog(printer.get(), GetWindowRef());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
+    vexil::PlaceWhenShown(dialog);
     dialog->setMinMax(1, std::max(1, mPrintSettings.lastPage));
     QObject::connect(dialog, &QDialog::accepted, dialog, [this, printer, format] {
         if (printer->printRange() == QPrinter::PageRange)

@@ -9,6 +9,7 @@
 #include "ui/DrawingGeometry.h"
 #include "ui/EventCodes.h"
 #include "ui/QtMenuAdapter.h"
+#include "ui/ScreenFit.h"
 #include "ui/WindowFrame.h"
 
 #include <QGuiApplication>
@@ -35,27 +36,10 @@ std::vector<Rect> AllScreens()
     return screens;
 }
 
-// The rectangle moved (and, with shrink, made no larger than the area but no smaller
-// than minimum) so that it lies within area.
+// Moved (and, with shrink, made no larger than the area) to lie within the area.
 Rect ConstrainPlacementRect(const Rect& in, const Rect& area, const Point& minimum, bool shrink)
 {
-    Rect r = in;
-    if (shrink) {
-        if (vexil::RectWidth(r) > vexil::RectWidth(area))
-            r.right = int16_t(r.left + std::max(vexil::RectWidth(area), minimum.h));
-        if (vexil::RectHeight(r) > vexil::RectHeight(area))
-            r.bottom = int16_t(r.top + std::max(vexil::RectHeight(area), minimum.v));
-    }
-    int16_t dh = 0, dv = 0;
-    if (r.right > area.right)
-        dh = int16_t(area.right - r.right);
-    if (r.left + dh < area.left)
-        dh = int16_t(area.left - r.left);
-    if (r.bottom > area.bottom)
-        dv = int16_t(area.bottom - r.bottom);
-    if (r.top + dv < area.top)
-        dv = int16_t(area.top - r.top);
-    return vexil::OffsetRect(r, dh, dv);
+    return vexil::FitRectToArea(in, area, minimum, shrink);
 }
 
 } // namespace
@@ -431,6 +415,8 @@ void BWindowController::CascadeOnLastOfKinds(const OSType* kinds, int32_t count)
     SetWindowBounds(vexil::OffsetRect(s, int16_t(parent.left + kPlacementCascadeOffset - s.left),
                                int16_t(parent.top + kPlacementCascadeOffset - s.top)),
                     vexil::kWindowStructureRgn);
+    // A cascade that would run past the screen's edge ends at it.
+    vexil::KeepWholeOnScreen(mWindow);
 }
 
 void BWindowController::CascadeFrom(BWindowController& front)

@@ -84,6 +84,27 @@ Rect OffsetRect(const Rect& r, int16_t dh, int16_t dv)
     return Rect{int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)};
 }
 
+Rect FitRectToArea(const Rect& in, const Rect& area, const Point& minimum, bool shrink)
+{
+    Rect r = in;
+    if (shrink) {
+        if (RectWidth(r) > RectWidth(area))
+            r.right = int16_t(r.left + std::max(RectWidth(area), minimum.h));
+        if (RectHeight(r) > RectHeight(area))
+            r.bottom = int16_t(r.top + std::max(RectHeight(area), minimum.v));
+    }
+    int16_t dh = 0, dv = 0;
+    if (r.right > area.right)
+        dh = int16_t(area.right - r.right);
+    if (r.left + dh < area.left)
+        dh = int16_t(area.left - r.left);
+    if (r.bottom > area.bottom)
+        dv = int16_t(area.bottom - r.bottom);
+    if (r.top + dv < area.top)
+        dv = int16_t(area.top - r.top);
+    return OffsetRect(r, dh, dv);
+}
+
 int16_t GetSnapSide(int16_t group, const Rect& other, const Rect& moving)
 {
     if (group != kSnapGroupGeometric && group != kSnapGroupSidePanel)

@@ -61,6 +61,10 @@ bool RectsIntersect(const Rect& a, const Rect& b);
 // True when inner lies wholly inside outer (an empty inner lies nowhere).
 bool RectInside(const Rect& inner, const Rect& outer);
 Rect OffsetRect(const Rect& r, int16_t dh, int16_t dv);
+// The rectangle moved just enough to lie within area; with shrink, first made no
+// larger than the area where it is larger, but never smaller than minimum (which may
+// then leave it reaching past the area's right or bottom edge).
+Rect FitRectToArea(const Rect& r, const Rect& area, const Point& minimum, bool shrink);
 
 // The side of `other` at which `moving` docks: groups other than 99 and 100 are
 // themselves the side; 99 follows the geometry, 100 answers only 2 or 4.

@@ -1,6 +1,7 @@
 #include "ui/QtAlertSeam.h"
 
 #include "ui/QtStrings.h"
+#include "ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -69,6 +70,8 @@ std::unique_ptr<QMessageBox> QtAlertSeam::NewAlertBox(const AlertRequest& reques
     box->setEscapeButton(cancelButton != nullptr ? cancelButton : defaultButton);
     if (parent != nullptr)
         box->setWindowModality(Qt::WindowModal);
+    // On its parent as a sheet, else centred on the screen.
+    PlaceWhenShown(box.get());
     return box;
 }
 

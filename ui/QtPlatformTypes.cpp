@@ -1,5 +1,7 @@
 #include "ui/QtPlatformTypes.h"
 
+#include "ui/ScreenFit.h"
+
 #include <QWidget>
 
 namespace vexil {
@@ -30,6 +32,9 @@ void SetSheetParent(WindowRef window, WindowRef parent)
     const Qt::WindowFlags flags = window->windowFlags();
     window->setParent(parent, flags | Qt::Window);
     window->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::NonModal);
+    // A sheet opens on the window it belongs to, wherever it was before.
+    if (parent != nullptr)
+        PlaceWhenShown(window);
 }
 
 } // namespace vexil

@@ -134,16 +134,7 @@ private:
         mSeen = now;
     }
 
-    void WatchNativeWindow()
-    {
-        QWindow* native = mOwner->windowHandle();
-        if (native == nullptr || native == mNative)
-            return;
-        if (mNative != nullptr)
-            mNative->removeEventFilter(this);
-        mNative = native;
-        native->installEventFilter(this);
-    }
+    void WatchNativeWindow() { vexil::WatchNativeWindow(this, mOwner, mNative); }
 
     void Unwatch()
     {
@@ -397,6 +388,17 @@ void NoteShowing(QWidget* window)
 }
 
 bool IsFramePending(const QWidget* window) { return PendingFrame::Find(window) != nullptr; }
+
+void WatchNativeWindow(QObject* filter, const QWidget* window, QPointer<QWindow>& watched)
+{
+    QWindow* native = window->windowHandle();
+    if (native == nullptr || native == watched)
+        return;
+    if (watched != nullptr)
+        watched->removeEventFilter(filter);
+    watched = native;
+    native->installEventFilter(filter);
+}
 
 void SettlePendingFrame(QWidget* window)
 {

@@ -9,7 +9,9 @@
 // exactly where it was asked for (and, with a frame size, its other corner too).
 
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
+#include <QWindow>
 
 #include <optional>
 
@@ -61,6 +63,11 @@ bool IsFramePending(const QWidget* window);
 // the events that tell of the frame arrive: until then the window still lies with its
 // content where its frame is to be.
 void SettlePendingFrame(QWidget* window);
+
+// Moves the filter's watch to the window's present native window (Qt may make a new
+// one when it shows the window again), remembered in watched; nothing while the window
+// has none or the watch is on it already.
+void WatchNativeWindow(QObject* filter, const QWidget* window, QPointer<QWindow>& watched);
 
 // Maximises the window or returns it to its normal state; a window whose rectangle
 // waits for its frame is maximised once that rectangle is applied, so that

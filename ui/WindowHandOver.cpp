@@ -3,6 +3,8 @@
 #include "foundation/BException.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindowController.h"
+#include "ui/ScreenFit.h"
+#include "ui/WindowFrame.h"
 
 #include <QCoreApplication>
 #include <QLayout>
@@ -47,7 +49,7 @@ bool HandOverWindow(BWindowController* from, BWindowController& to, QSize conten
         return false;
 
     WindowRef window = from->ReleaseWindow();
-    const QPoint topLeft = window->pos();
+    const QPoint corner = ExpectedFrame(window).topLeft();
     const QSize oldSize = window->size();
 
     // The old content leaves at once, so the new controller's look-ups by control id
@@ -64,8 +66,12 @@ bool HandOverWindow(BWindowController* from, BWindowController& to, QSize conten
     to.CreateWindow(window);
     const QSize size(contentSize.width() > 0 ? contentSize.width() : oldSize.width(),
                      contentSize.height() > 0 ? contentSize.height() : oldSize.height());
-    window->resize(size.expandedTo(window->minimumSize()).boundedTo(window->maximumSize()));
-    window->move(topLeft);
+    // The new size at the old corner, where it lies whole on the screen, asked of the
+    // window system at once: a size reaching past the screen's edge on the way there
+    // could be answered after the one that fits.
+    PlaceWholeOnScreen(window, QRect(corner, size.expandedTo(window->minimumSize())
+                                                 .boundedTo(window->maximumSize())
+                                                 .grownBy(ExpectedFrameMargins(window))));
 
     QPointer<QWidget> content(oldContent);
     QMetaObject::invokeMethod(

@@ -31,6 +31,7 @@
 #include "ui/BIconRegistry.h"
 #include "ui/BWindow.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/ScreenFit.h"
 #include "ui/WindowFrame.h"
 #include "ui/WindowHandOver.h"
 
@@ -111,6 +112,9 @@ protected:
                 const QSize content = frame.shrunkBy(*margins).expandedTo(window->minimumSize());
                 if (content != window->size())
                     window->resize(content);
+                // The stored size at the corner the run's window had may reach past
+                // the screen's edge.
+                vexil::KeepWholeOnScreen(window);
             },
             Qt::QueuedConnection);
         return false;

@@ -95,12 +95,19 @@ QWidget* OpenWindow()
     return Front(OpenByCommand(command, kind));
 }
 
+// What the visit under way does to a sheet's window before the sheet opens.
+std::function<void(QWidget& parent)> gBeforeSheet;
+
 // What a command gives the parent window in front: its sheet, else its alert sheet.
 QWidget* SheetOf(BWindowController* opened, OSType command)
 {
     if (Front(opened) == nullptr)
         return nullptr;
     const QPointer<QWidget> window = opened->GetWindowRef();
+    if (gBeforeSheet)
+        gBeforeSheet(*window);
+    if (window == nullptr)
+        return nullptr;
     Send(command);
     BWindowController* parent = window == nullptr ? nullptr : BWindowController::FindWindowController(window);
     if (parent == nullptr)
@@ -222,8 +229,11 @@ QWidget* ResultsSheet(OSType command)
 // Page Setup of a new chart: our own sheet, since the printer prints to a PDF file.
 QWidget* ChartPageSetupSheet()
 {
-    if (Front(OpenByCommand(FourCharCode("NwCS"), kChartWindowKind)) == nullptr)
+    QWidget* chart = Front(OpenByCommand(FourCharCode("NwCS"), kChartWindowKind));
+    if (chart == nullptr)
         return nullptr;
+    if (gBeforeSheet)
+        gBeforeSheet(*chart);
     Send(FourCharCode("page"));
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (dynamic_cast<BPageSetupSheet*>(widget) != nullptr && widget->isVisible())
@@ -350,9 +360,11 @@ void CloseEveryCatalogueWindow(CVexilVoskApp& app)
 }
 
 bool VisitCatalogueEntry(CVexilVoskApp& app, const CatalogueEntry& entry,
-                         const std::function<void(QWidget& shown)>& look)
+                         const std::function<void(QWidget& shown)>& look,
+                         const std::function<void(QWidget& parent)>& beforeSheet)
 {
     CloseEveryCatalogueWindow(app);
+    gBeforeSheet = beforeSheet;
     bool seen = false;
     // A modal dialog runs its own loop: it is looked at from there, then cancelled.
     QTimer watcher;
@@ -384,6 +396,7 @@ bool VisitCatalogueEntry(CVexilVoskApp& app, const CatalogueEntry& entry,
         ADD_FAILURE() << entry.name << " threw " << typeid(error).name() << ": " << error.what();
     }
     watcher.stop();
+    gBeforeSheet = nullptr;
     if (shown != nullptr && shown->isVisible() && !seen)
     {
         look(*shown);

@@ -39,9 +39,12 @@ std::span<const CatalogueEntry> GetWindowCatalogue();
 
 // Opens the entry in the started application, calls look with what shows while it
 // shows (a modal dialog from within its loop, then cancelled), and closes every
-// window again. False when nothing showed.
+// window again. False when nothing showed. For a sheet or an alert sheet, beforeSheet
+// (when given) gets the window it belongs to, open and in front, before the command
+// that opens the sheet.
 bool VisitCatalogueEntry(CVexilVoskApp& app, const CatalogueEntry& entry,
-                         const std::function<void(QWidget& shown)>& look);
+                         const std::function<void(QWidget& shown)>& look,
+                         const std::function<void(QWidget& parent)>& beforeSheet = {});
 
 // Cancels sheets and dialogs, closes every window and ends an upgrade the upgrade
 // window began, as between two entries.

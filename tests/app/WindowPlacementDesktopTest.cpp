@@ -1,9 +1,12 @@
 // Where windows open on a desktop with a window manager: each kind of document and
 // tool window, moved and resized through the window manager and closed by it, reopens
 // with its frame where it was to the pixel; new windows open with their whole frame on
-// the screen, each new document clear of the corner of every open window.
+// the screen, each new document clear of the corner of every open window; windows
+// opened together cascade within the screen; sheets open on the window they belong
+// to, whole on the screen when that window stands at its edge.
 #include "app/ApplicationParts.h"
 #include "app/CVexilVoskApp.h"
+#include "app/ui/CBatchTickerSelectionDialog.h"
 #include "app/ui/TickerCommands.h"
 #include "charts/ui/CChartWindow.h"
 #include "download/ui/CDialDataWindow.h"
@@ -29,6 +32,7 @@
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
+#include "tests/ui/MenuRouteTestSupport.h"
 #include "textimport/CUTIQueue.h"
 #include "textimport/ui/CUTIDocumentWindow.h"
 #include "textimport/ui/CUTIQueueWindow.h"
@@ -37,18 +41,24 @@
 #include "ui/BBrowser.h"
 #include "ui/BDocument.h"
 #include "ui/BWindowController.h"
+#include "ui/QtPlatformTypes.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +172,68 @@ const DocumentCase kDocuments[] = {
     {"system-test-results", kSystemTestResultsKind, &OpenSavedSystemTestResults, nullptr},
 };
 
+// Where the window a sheet belongs to stands when the sheet opens.
+enum class Where
+{
+    kAsOpened,
+    kTopLeft,      // its frame in the available area's top left corner
+    kBottomRight,  // in its bottom right corner
+};
+
+const char* NameOf(Where where)
+{
+    return where == Where::kAsOpened ? "as-opened" : where == Where::kTopLeft ? "top-left" : "bottom-right";
+}
+
+// Moves the window through the window manager to that corner of the available area.
+void MoveTo(QWidget& window, Where where)
+{
+    if (where == Where::kAsOpened)
+        return;
+    const QRect frame = WaitForFrame(&window);
+    const QRect area = Available();
+    QRect target(frame.topLeft(), frame.size().boundedTo(area.size()));
+    if (where == Where::kTopLeft)
+        target.moveTopLeft(area.topLeft());
+    else
+        target.moveBottomRight(area.bottomRight());
+    WmMoveResize(&window, target);
+}
+
+// The frame of a sheet lies centred on its window's frame with its top at the bottom
+// of that window's title bar, moved only as far as needed to lie whole in the
+// available area (within a few pixels: the window manager's frame around a sheet is
+// known only once it has framed it).
+void ExpectOnParent(QWidget* sheet, const std::string& what)
+{
+    constexpr int kSlack = 3;
+    ASSERT_NE(sheet, nullptr) << what;
+    QWidget* parent = GetSheetWindowParent(sheet);
+    ASSERT_NE(parent, nullptr) << what;
+    const QRect parentFrame = WaitForFrame(parent);
+    const std::optional<QMargins> parentMargins = desktop_detail::FrameExtents(parent);
+    ASSERT_TRUE(parentMargins.has_value()) << what;
+    const QRect area = Available();
+    QRect frame;
+    int left = 0;
+    int top = 0;
+    const auto placed = [&] {
+        frame = WaitForFrame(sheet);
+        left = parentFrame.left() + (parentFrame.width() - frame.width()) / 2;
+        top = parentFrame.top() + parentMargins->top();
+        left = std::max(area.left(), std::min(left, area.right() + 1 - frame.width()));
+        top = std::max(area.top(), std::min(top, area.bottom() + 1 - frame.height()));
+        return std::abs(frame.left() - left) <= kSlack && std::abs(frame.top() - top) <= kSlack &&
+               area.contains(frame);
+    };
+    static_cast<void>(QTest::qWaitFor(placed, 3000));
+    EXPECT_NEAR(frame.left(), left, kSlack) << what << ": its window at " << parentFrame.x() << "," << parentFrame.y()
+                                            << " " << parentFrame.width() << "x" << parentFrame.height();
+    EXPECT_NEAR(frame.top(), top, kSlack) << what << ": its window at " << parentFrame.x() << "," << parentFrame.y();
+    EXPECT_TRUE(area.contains(frame)) << what << " at " << frame.x() << "," << frame.y() << " " << frame.width()
+                                      << "x" << frame.height();
+}
+
 class WindowPlacementDesktopTest : public AppTest
 {
 protected:
@@ -213,6 +285,20 @@ protected:
         mApp->HandleEventByNumber(kAEOpenDocuments, &files);
         QCoreApplication::processEvents();
         return BWindowController::FindWindowControllerOfKind(kind);
+    }
+
+    // Text files of quotes, written into the data folder, opened together as the
+    // application opens the files a user chose.
+    void OpenTextFiles(int count)
+    {
+        DocumentList files;
+        for (int i = 1; i <= count; ++i) {
+            const std::filesystem::path file = GetDataFolders().root / ("Quotes " + std::to_string(i) + ".txt");
+            std::ofstream(file) << "ACME,03/04/2024,1,2,0.5,1.5,100\n";
+            files.push_back(file);
+        }
+        mApp->HandleEventByNumber(kAEOpenDocuments, &files);
+        QCoreApplication::processEvents();
     }
 
     std::string Size() const
@@ -400,6 +486,86 @@ TEST_F(WindowPlacementDesktopTest, EveryCatalogueEntryOpensWholeOnScreen)
         });
         EXPECT_TRUE(shown) << entry.name;
     }
+}
+
+// Four text files opened at once, the first at a place an import window was left at
+// low on the screen: each import window cascades on the one before and every one
+// lies whole on the screen.
+TEST_F(WindowPlacementDesktopTest, FourTextFilesOpenedAtOnceOpenWholeOnTheScreen)
+{
+    const QRect area = Available();
+    OpenTextFiles(1);
+    BWindowController* first = BWindowController::FindWindowControllerOfKind(kUTIDocumentWindowKind);
+    ASSERT_NE(first, nullptr);
+    QRect low = WaitForFrame(first->GetWindowRef());
+    low.moveBottomLeft(QPoint(area.left() + 40, area.bottom() - 10));
+    WmMoveResize(first->GetWindowRef(), low);
+    CloseThroughTheWindowManager(first, kUTIDocumentWindowKind);
+    CUTIQueue::StopQueue();
+
+    OpenTextFiles(4);
+    const std::vector<BWindowController*> windows = BWindowController::GetWindowControllersOfKind(kUTIDocumentWindowKind);
+    ASSERT_EQ(windows.size(), 4u);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const QRect frame = SettledFrame(windows[i]->GetWindowRef());
+        EXPECT_TRUE(area.contains(frame)) << "import window " << i + 1 << " at " << frame.x() << "," << frame.y()
+                                          << " " << frame.width() << "x" << frame.height() << " on " << area.width()
+                                          << "x" << area.height();
+    }
+    SaveScreenPicture(Environment().ArtefactFile("placement-" + Size() + "-import-cascade.png"));
+}
+
+// Every sheet and alert sheet a user can open (Save As, Save Settings, Export Fields,
+// the portfolio's columns, the download account and the rest) opens on its window,
+// wherever that window stands.
+TEST_F(WindowPlacementDesktopTest, EverySheetOpensOnItsWindowAlsoAtTheScreensEdge)
+{
+    CBatchTickerSelectionDialog::ResetRunWideState();
+    for (const CatalogueEntry& entry : GetWindowCatalogue()) {
+        if (entry.kind != CatalogueKind::kSheet && entry.kind != CatalogueKind::kAlert)
+            continue;
+        for (Where where : {Where::kAsOpened, Where::kTopLeft, Where::kBottomRight}) {
+            const std::string what = std::string(entry.name) + " (its window " + NameOf(where) + ")";
+            const bool shown = VisitCatalogueEntry(
+                *mApp, entry,
+                [&](QWidget& sheet) {
+                    ExpectOnParent(&sheet, what);
+                    SaveScreenPicture(Environment().ArtefactFile("sheet-" + Size() + "-" + entry.name + "-" +
+                                                                 NameOf(where) + ".png"));
+                },
+                [where](QWidget& parent) { MoveTo(parent, where); });
+            EXPECT_TRUE(shown) << what;
+        }
+    }
+    CBatchTickerSelectionDialog::ResetRunWideState();
+}
+
+// The ticker selection a portfolio's "+" opens, clicked as a user clicks it.
+TEST_F(WindowPlacementDesktopTest, TickerSheetFromAPortfoliosPlusOpensOnThePortfolio)
+{
+    CBatchTickerSelectionDialog::ResetRunWideState();
+    CPortfolioWindow* window =
+        CPortfolioWindow::NewWithTickers({KnownPortfolioTicker("AAA"), KnownPortfolioTicker("BBB")});
+    ASSERT_NE(window, nullptr);
+    window->SetModified(false);
+    QWidget* portfolio = window->GetWindowRef();
+    for (Where where : {Where::kAsOpened, Where::kTopLeft, Where::kBottomRight}) {
+        const std::string what = std::string("ticker sheet (the portfolio ") + NameOf(where) + ")";
+        WaitForFrame(portfolio);
+        MoveTo(*portfolio, where);
+        ASSERT_TRUE(BringToFront(portfolio)) << what;
+        QWidget* plus = FindCommandSender(portfolio, FourCharCode("NewI"));
+        ASSERT_NE(plus, nullptr);
+        XClick(plus->mapToGlobal(plus->rect().center()));
+        BWindowController* sheet = nullptr;
+        ASSERT_WAIT((sheet = BWindowController::FindWindowControllerOfKind(FourCharCode("BatS"))) != nullptr);
+        const QPointer<QWidget> shown = sheet->GetWindowRef();
+        ExpectOnParent(shown, what);
+        SaveScreenPicture(Environment().ArtefactFile("sheet-" + Size() + "-portfolio-tickers-" + NameOf(where) + ".png"));
+        QTest::mouseClick(shown->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        ASSERT_WAIT(shown == nullptr || !shown->isVisible());
+    }
+    CBatchTickerSelectionDialog::ResetRunWideState();
 }
 
 } // namespace

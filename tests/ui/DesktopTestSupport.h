@@ -186,6 +186,21 @@ inline bool AgreesWithServer(QWidget* window)
     return server.has_value() && *server == window->geometry();
 }
 
+// The window's frame as the window manager has it once it has answered the last place
+// and size the application asked for (waiting up to timeoutMs for that; the frame it
+// has then otherwise).
+inline QRect SettledFrame(QWidget* window, int timeoutMs = 3000)
+{
+    QRect frame;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            frame = WaitForFrame(window);
+            return !IsFramePending(window) && frame == FrameRect(window) && AgreesWithServer(window);
+        },
+        timeoutMs));
+    return frame;
+}
+
 // Asks the window manager to close the window, as its close button or Alt+F4 does
 // (_NET_CLOSE_WINDOW).
 inline void WmClose(QWidget* window)

@@ -7,6 +7,7 @@
 #include "textimport/ui/CUTIProgressWindow.h"
 #include "textimport/ui/CUTIResultsWindow.h"
 #include "ui/BWindow.h"
+#include "ui/ScreenFit.h"
 #include "ui/WindowFrame.h"
 
 #include <QGuiApplication>
@@ -111,6 +112,8 @@ void TransitionUTIWindow(BWindowController& controller, const Rect& content)
         PlaceContent(controller.GetWindowRef(),
                      QRect(QPoint(content.left + dh, content.top + dv),
                            QSize(content.right - content.left, content.bottom - content.top)));
+        // With that frame, a report taller than the screen is cut to it as above.
+        KeepWholeOnScreen(controller.GetWindowRef());
         return;
     }
     // Offscreen nobody watches: the form changes at once, as the hand-over expects.

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 #include <algorithm>
 #include <fstream>
@@ -53,12 +55,17 @@ TEST_F(ResultsAndLogWindowTest, ResultsHeightFollowsTheReportsLines)
     EXPECT_EQ(Child<QLabel>(top, "reportNote")->geometry().top(), top->height() - 21);
 }
 
-TEST_F(ResultsAndLogWindowTest, AVeryLongReportStopsAt5000)
+TEST_F(ResultsAndLogWindowTest, AVeryLongReportStopsAt5000AndItsWindowAtTheScreensEdge)
 {
     std::u16string many;
     for (int i = 0; i < 5000; ++i)
         many += u"line\r";
-    EXPECT_EQ(ShowResults(many)->height(), 5000);
+    EXPECT_EQ(GetResultsContentHeight(BCFString(many), CDialDataResultsWindow::GetReportLineHeight()), 5000);
+    // Taller than the screen, the window is cut to its available area; the report scrolls.
+    QWidget* top = ShowResults(many);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(FrameRect(top).top(), area.top());
+    EXPECT_EQ(FrameRect(top).height(), area.height());
 }
 
 TEST_F(ResultsAndLogWindowTest, AnEmptyReportSaysSoAndKeepsTheHeight)
