@@ -1,4 +1,6 @@
 #include "app/ui/CFileBrowserWindow.h"
+#include "app/ui/FileBrowserToolbar.h"
+#include "app/ui/FileBrowserToolbarViews.h"
 
 #include "app/ui/DocumentOpeners.h"
 #include "foundation/AlertSeam.h"
@@ -6,6 +8,8 @@
 #include "foundation/BUPrefs.h"
 #include "foundation/Scrap.h"
 #include "quotes/CDataFoldersRec.h"
+#include "tests/app/MenuBarTestSupport.h"
+#include "tests/app/PopUpMenuTestSupport.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
@@ -15,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
@@ -371,7 +378,19 @@ TEST_F(FileBrowserOperationsTest, CopyNamesPutsOneNamePerLine)
     CFileBrowserWindow* browser = Show(kCharts);
     browser->DoCommand(FourCharCode("FBsa"));
     EXPECT_EQ(browser->GetList().GetSelectedCount(), 3);
-    browser->DoCommand(FourCharCode("FBCN"));
+    // Copy Names as the user gives it: from the toolbar's action button.
+    PopUpRecorder popUps;
+    bool chosen = false;
+    popUps.choose = [&chosen](QMenu& menu, MenuModel&) {
+        QAction* action = FindPopUpAction(menu, {QStringLiteral("Copy Names")});
+        chosen = action != nullptr && action->isEnabled();
+        return action;
+    };
+    ClickAsTheUserDoes(browser->GetToolbar().GetViews().GetActionButtonView());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(chosen);
+    // Lines for other programs: one name a line, each line ended by a line feed
+    // except the last, as the names are joined.
     EXPECT_EQ(GetScrapText().ToUTF8(), "a.chartsuite\nb.chartsuite\nTech");
 }
 
