@@ -143,10 +143,10 @@ void CChartInspectorWindow::RegisterForms()
 {
     vexil::RegisterNibFile(BCFString("Chart Inspector"), [] {
         vexil::NibFile file;
-        // A floating tool window: it stays above every chart, maximised or not, so a
-        // click in a chart never hides it.
+        // A floating tool window over the charts. It is not kept above every window:
+        // that would put it over the sheets of the windows it floats beside.
         file.windows.emplace_back(BCFString("Inspector"), []() -> WindowRef {
-            auto* window = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+            auto* window = new QWidget(nullptr, Qt::Tool);
             Ui::InspectorWindow form;
             form.setupUi(window);
             return window;

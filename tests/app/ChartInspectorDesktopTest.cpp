@@ -141,10 +141,9 @@ TEST_F(ChartInspectorDesktopTest, APasteGivenWhileTheInspectorIsActiveShowsThePa
     SaveWidgetPicture(inspectorWindow, Environment().ArtefactFile("inspector-after-paste-while-active.png"));
 }
 
-// With a maximised chart in front, clicks in the chart leave the inspector above it,
-// as the X server stacks them; the chart's Inspector button hides it and shows it
-// again, one click each.
-TEST_F(ChartInspectorDesktopTest, TheInspectorFloatsAboveAMaximisedChartAndItsButtonTogglesIt)
+// With a maximised chart in front, the chart's Inspector button hides the inspector
+// and shows it again above the chart (as the X server stacks them), one click each.
+TEST_F(ChartInspectorDesktopTest, TheInspectorButtonOverAMaximisedChartHidesAndShowsItInOneClickEach)
 {
     CChartWindow* chart = OpenChart();
     ASSERT_NE(chart, nullptr);
@@ -159,22 +158,6 @@ TEST_F(ChartInspectorDesktopTest, TheInspectorFloatsAboveAMaximisedChartAndItsBu
     const QRect inspectorFrame = WaitForFrame(inspectorWindow);
     ASSERT_FALSE(inspectorFrame.isEmpty());
     EXPECT_WAIT(StackedAbove(inspectorWindow, chartWindow));
-
-    // Clicks in the chart, beside the inspector, make it the active window; the
-    // inspector stays above it.
-    CChartView* view = chart->GetChartView(chart->GetSuite().doc.currentChart);
-    ASSERT_NE(view, nullptr);
-    QWidget* body = view->GetView();
-    ASSERT_NE(body, nullptr);
-    for (const QPoint& at : {body->mapToGlobal(QPoint(body->width() / 4, body->height() / 2)),
-                             body->mapToGlobal(QPoint(body->width() / 3, body->height() / 3))})
-    {
-        XClick(at);
-        EXPECT_WAIT(chartWindow->isActiveWindow());
-        EXPECT_WAIT(StackedAbove(inspectorWindow, chartWindow)) << "the chart came over the inspector";
-        EXPECT_TRUE(inspector->IsShown());
-    }
-    SaveScreenPicture(Environment().ArtefactFile("inspector-above-maximised-chart.png"));
 
     // One click hides it, the next shows it again, above the chart.
     ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chartWindow));
