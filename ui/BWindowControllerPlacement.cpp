@@ -13,6 +13,7 @@
 #include "ui/WindowFrame.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
@@ -309,8 +310,16 @@ void BWindowController::SetWindowSize(int16_t width, int16_t height, int16_t reg
                                       bool limit)
 {
     const Rect now = GetWindowBounds(regionIn);
-    SetWindowRect(Rect{now.top, now.left, int16_t(now.top + height), int16_t(now.left + width)}, regionIn, regionOut,
-                  dock, limit);
+    const Rect sized{now.top, now.left, int16_t(now.top + height), int16_t(now.left + width)};
+    if (regionIn != vexil::kWindowContentRgn || mWindow == nullptr) {
+        SetWindowRect(sized, regionIn, regionOut, dock, limit);
+        return;
+    }
+    // A content size stays the content's also while a saved frame still waits for the
+    // window manager (a sheet opening larger than it last closed would otherwise lose
+    // a title bar's height off its bottom).
+    const Rect placed = ConstrainWindowRect(sized, regionIn, regionOut, dock, limit);
+    vexil::PlaceContent(mWindow, QRect(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top));
 }
 
 namespace {

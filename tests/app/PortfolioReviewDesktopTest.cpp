@@ -185,7 +185,7 @@ TEST_F(PortfolioReviewDesktopTest, FormatSheetAtTheLeftEdgeStaysOnTheScreenAndRe
     ASSERT_TRUE(QTest::qWaitFor([&] { return WaitForFrame(portfolio).left() == area.left() && AgreesWithServer(portfolio); }));
     WmActivate(portfolio);
     ASSERT_TRUE(QTest::qWaitForWindowActive(portfolio));
-    for (int round = 0; round < 1; ++round) {
+    for (int round = 0; round < 3; ++round) {
         QWidget* format = FindCommandSender(portfolio, FourCharCode("ShSp"));
         ASSERT_NE(format, nullptr);
         XClick(Middle(format));

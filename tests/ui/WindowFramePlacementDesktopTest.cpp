@@ -6,6 +6,8 @@
 // set on a content rectangle sizes the content. A window whose layout widens it as it
 // shows asks the X server for a size the window manager answers only later: until
 // then that size must not be read as a frame.
+#include "ui/BWindowController.h"
+#include "ui/BWindowPlacement.h"
 #include "ui/WindowFrame.h"
 
 #include "tests/foundation/TestEnvironment.h"
@@ -26,6 +28,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace vexil::test {
@@ -102,6 +105,35 @@ TEST_F(WindowFramePlacementDesktopTest, AMoveOrResizeRightAfterShowingHoldsOnceF
         const QRect expected(c.move ? movedTo : placed.topLeft(), size);
         EXPECT_EQ(frame, expected) << Text(frame) << " framed, " << Text(expected) << " expected";
     }
+}
+
+// A window opened on its saved frame and then given a content size larger than that
+// frame (a sheet reopened expanded) before the window manager has framed it: once
+// framed, the content has the size given, under a title bar of its own, and the frame
+// keeps the saved corner.
+TEST_F(WindowFramePlacementDesktopTest, AContentSizeSetWhileASavedFrameWaitsSizesTheContent)
+{
+    ASSERT_NO_FATAL_FAILURE(RequireDesktop());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect saved(area.topLeft() + QPoint(60, 50), QSize(360, 240));
+    const QSize content(460, 300);
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(QStringLiteral("content-sized-on-saved-frame"));
+    BWindowController controller;
+    controller.CreateWindow(window.get());
+    controller.RestorePosition(Rect{int16_t(saved.top()), int16_t(saved.left()), int16_t(saved.bottom() + 1),
+                                    int16_t(saved.right() + 1)},
+                               false, Point{});
+    controller.SetWindowSize(int16_t(content.width()), int16_t(content.height()), kWindowContentRgn,
+                             kWindowContentRgn, false, false);
+    window->show();
+    ASSERT_TRUE(WaitUntilFramed({window.get()}));
+    EXPECT_WAIT(AgreesWithServer(window.get()));
+    const QRect frame = FrameRect(window.get());
+    SaveScreenPicture(Environment().ArtefactFile("frame-content-sized-on-saved-frame.png"),
+                      frame.adjusted(-10, -10, 10, 10));
+    EXPECT_EQ(window->size(), content) << Text(window->geometry()) << " content, " << Text(frame) << " frame";
+    EXPECT_EQ(frame.topLeft(), saved.topLeft()) << Text(frame);
 }
 
 } // namespace

@@ -19,7 +19,6 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,18 +162,12 @@ TEST_F(PortfolioTradeDataDialogTest, ExpandedSheetsComeBackWholeAndReturnStillCo
                 QTest::mouseClick(showHide, Qt::LeftButton);
                 QCoreApplication::processEvents();
             }
-            // Under a window manager a sheet reopened expanded still comes back with the
-            // size of its last frame as its content (a title bar short): that fault is the
-            // sheets' saved place, which the sheet placement work is changing; until then
-            // the desktop run checks the first round only.
-            const bool framed = QGuiApplication::platformName() == QStringLiteral("xcb");
             for (int32_t id : {1940, 1941, 1960}) {
                 QWidget* button = Control(id);
                 ASSERT_NE(button, nullptr) << id;
                 const QRect shown(button->mapTo(window, QPoint(0, 0)), button->size());
-                if (round == 0 || !framed)
-                    EXPECT_TRUE(window->rect().contains(shown)) << "button " << id << " cut in round " << round << ": "
-                                                                << window->width() << "x" << window->height();
+                EXPECT_TRUE(window->rect().contains(shown)) << "button " << id << " cut in round " << round << ": "
+                                                            << window->width() << "x" << window->height();
             }
             EXPECT_NE(qobject_cast<QAbstractButton*>(showHide)->text().toStdString().find("Hide"), std::string::npos);
             SaveWidgetPicture(window, Environment().ArtefactFile(std::string(c.picture) + "-" + std::to_string(round) +
