@@ -158,8 +158,9 @@ template <class Op>
 // One bar's value depends on the bar before, so the loop is a chain; the operator
 // and the side are fixed outside it, leaving a plain arithmetic chain per bar.
 // Each bar reads the value stored for the bar before; while no value needs the
-// mapping it is the value itself, so the chain runs without it and only a run
-// that met one is made again with it.
+// mapping it is the value itself, so the chain runs without it (the check rides
+// beside the chain, off its path) and only a run that met one is made again with
+// the mapping on the chain.
 template <class Op, bool kPreviousOnLeft, bool kSeries, bool kMapped>
 [[gnu::always_inline]] inline uint64_t RecurAs(double* out, const double* other, double constant, int32_t barFirst,
                                                int32_t from, int32_t to, int32_t begin, int32_t end, double& previous)

@@ -28,31 +28,35 @@ namespace vexil {
     return BPrice::FromScaled(StoredFormulaValue(value.GetScaled()));
 }
 
-// A word whose top bit is set when scaled is an infinity or not a number (its
-// exponent bits all set: one more unit of exponent carries into the top bit), and
-// clear otherwise. OR-ed over a loop, off its chain of values, it tells whether
-// the loop met a value the mapping changes, at the cost of an and, an add and an
-// or that vectorise on every processor; the loop then maps its values.
+// A word that is 0 when scaled is finite and not 0 when it is an infinity or not
+// a number: a finite value less itself is +0 exactly, the others give NaN. OR-ed
+// over a loop, off its chain of values, it tells whether the loop met a value the
+// mapping changes at the cost of a subtraction and an or per value, which
+// vectorise on every processor; only then does the loop map its values.
 [[gnu::always_inline]] inline uint64_t NotFinite(double scaled)
 {
-    return (std::bit_cast<uint64_t>(scaled) & 0x7FFFFFFFFFFFFFFFull) + 0x0010000000000000ull;
+    return std::bit_cast<uint64_t>(scaled - scaled);
 }
 
 // Whether the OR of NotFinite words says a value was not finite.
 [[gnu::always_inline]] inline bool MetNotFinite(uint64_t notFinite)
 {
-    return (notFinite >> 63) != 0;
+    return notFinite != 0;
 }
 
 // Whether any of values[from..to] is an infinity or not a number.
-inline bool AnyNotFinite(const BPrice* values, int64_t from, int64_t to)
+inline bool AnyNotFinite(const double* scaled, int64_t from, int64_t to)
 {
-    static_assert(sizeof(BPrice) == sizeof(double), "series values are read as their scaled doubles");
-    const double* scaled = reinterpret_cast<const double*>(values);
     uint64_t any = 0;
     for (int64_t i = from; i <= to; ++i)
         any |= NotFinite(scaled[i]);
     return MetNotFinite(any);
+}
+
+inline bool AnyNotFinite(const BPrice* values, int64_t from, int64_t to)
+{
+    static_assert(sizeof(BPrice) == sizeof(double), "series values are read as their scaled doubles");
+    return AnyNotFinite(reinterpret_cast<const double*>(values), from, to);
 }
 
 // Maps values[from..to] in place.
