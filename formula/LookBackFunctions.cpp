@@ -321,12 +321,12 @@ void WriteChanges(int32_t id, const OutRec& s, int64_t gap, int64_t from, int64_
     BPrice* written = out.values->items.data();
     // Change and Slope can overflow or meet an infinity of the input; the check
     // rides in their loops, which keep their vector form.
-    uint64_t notFinite = 0;
+    uint64_t stored = 0;
     switch (id) {
     case vexil::kKeywordSlope:
         for (int64_t i = from; i <= to; ++i) {
             written[i] = (values[i] - values[i - gap]) / double(gap);
-            notFinite |= vexil::NotFinite(written[i].GetScaled());
+            stored |= vexil::StoredBits(written[i].GetScaled());
         }
         break;
     case vexil::kKeywordIsRising:
@@ -340,11 +340,11 @@ void WriteChanges(int32_t id, const OutRec& s, int64_t gap, int64_t from, int64_
     default:
         for (int64_t i = from; i <= to; ++i) {
             written[i] = values[i] - values[i - gap];
-            notFinite |= vexil::NotFinite(written[i].GetScaled());
+            stored |= vexil::StoredBits(written[i].GetScaled());
         }
         break;
     }
-    if (vexil::MetNotFinite(notFinite))
+    if (vexil::MetNotFinite(stored, reinterpret_cast<const double*>(written), from, to))
         vexil::MapStoredFormulaValues(written, from, to);
 }
 

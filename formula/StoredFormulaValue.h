@@ -29,19 +29,10 @@ namespace vexil {
 }
 
 // A word that is 0 when scaled is finite and not 0 when it is an infinity or not
-// a number: a finite value less itself is +0 exactly, the others give NaN. OR-ed
-// over a loop, off its chain of values, it tells whether the loop met a value the
-// mapping changes at the cost of a subtraction and an or per value, which
-// vectorise on every processor; only then does the loop map its values.
+// a number: a finite value less itself is +0 exactly, the others give NaN.
 [[gnu::always_inline]] inline uint64_t NotFinite(double scaled)
 {
     return std::bit_cast<uint64_t>(scaled - scaled);
-}
-
-// Whether the OR of NotFinite words says a value was not finite.
-[[gnu::always_inline]] inline bool MetNotFinite(uint64_t notFinite)
-{
-    return notFinite != 0;
 }
 
 // Whether any of values[from..to] is an infinity or not a number.
@@ -50,7 +41,26 @@ inline bool AnyNotFinite(const double* scaled, int64_t from, int64_t to)
     uint64_t any = 0;
     for (int64_t i = from; i <= to; ++i)
         any |= NotFinite(scaled[i]);
-    return MetNotFinite(any);
+    return any != 0;
+}
+
+// The bits of a value as a loop stores it. OR-ed over the loop (one or per value,
+// off any chain of values, which vectorises on every processor), their exponent
+// field holds every exponent bit some value had: it is all ones, the mark of an
+// infinity or NaN, only when a value was one or when values below 2 and of 2 or
+// more (scaled) met, which ordinary series do not. The loop's values are then
+// looked at one by one, so a mix of sizes costs a pass and never a wrong answer.
+[[gnu::always_inline]] inline uint64_t StoredBits(double scaled)
+{
+    return std::bit_cast<uint64_t>(scaled);
+}
+
+// Whether values[from..to], whose StoredBits OR to storedBits, hold an infinity or
+// not a number.
+[[gnu::always_inline]] inline bool MetNotFinite(uint64_t storedBits, const double* values, int64_t from, int64_t to)
+{
+    constexpr uint64_t kExponent = 0x7FF0000000000000ull;
+    return (storedBits & kExponent) == kExponent && AnyNotFinite(values, from, to);
 }
 
 inline bool AnyNotFinite(const BPrice* values, int64_t from, int64_t to)
