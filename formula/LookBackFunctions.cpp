@@ -319,10 +319,15 @@ void WriteChanges(int32_t id, const OutRec& s, int64_t gap, int64_t from, int64_
 {
     const BPrice* values = s.values->items.data();
     BPrice* written = out.values->items.data();
+    // Change and Slope can overflow or meet an infinity of the input; the check
+    // rides in their loops, which keep their vector form.
+    uint64_t stored = 0;
     switch (id) {
     case vexil::kKeywordSlope:
-        for (int64_t i = from; i <= to; ++i)
+        for (int64_t i = from; i <= to; ++i) {
             written[i] = (values[i] - values[i - gap]) / double(gap);
+            stored |= vexil::StoredBits(written[i].GetScaled());
+        }
         break;
     case vexil::kKeywordIsRising:
         for (int64_t i = from; i <= to; ++i)
@@ -333,13 +338,13 @@ void WriteChanges(int32_t id, const OutRec& s, int64_t gap, int64_t from, int64_
             written[i] = vexil::TruthValue(values[i] - values[i - gap] < 0.0);
         break;
     default:
-        for (int64_t i = from; i <= to; ++i)
+        for (int64_t i = from; i <= to; ++i) {
             written[i] = values[i] - values[i - gap];
+            stored |= vexil::StoredBits(written[i].GetScaled());
+        }
         break;
     }
-    // A pass of its own: checked inside the loops above, they lose their vector form.
-    if (id != vexil::kKeywordIsRising && id != vexil::kKeywordIsFalling &&
-        vexil::AnyNotFinite(written, from, to))
+    if (vexil::MetNotFinite(stored, reinterpret_cast<const double*>(written), from, to))
         vexil::MapStoredFormulaValues(written, from, to);
 }
 

@@ -131,26 +131,26 @@ struct Or
 template <class Op>
 [[gnu::always_inline]] inline void Loop(double* out, const double* l, const double* r, double constant, int32_t from, int32_t to)
 {
-    uint64_t notFinite = 0;
+    uint64_t stored = 0;
     if (l && r)
         for (int32_t i = from; i <= to; ++i) {
             out[i] = Op::Do(l[i], r[i]);
             if constexpr (Op::kMayOverflow)
-                notFinite |= NotFinite(out[i]);
+                stored |= StoredBits(out[i]);
         }
     else if (l)
         for (int32_t i = from; i <= to; ++i) {
             out[i] = Op::Do(l[i], constant);
             if constexpr (Op::kMayOverflow)
-                notFinite |= NotFinite(out[i]);
+                stored |= StoredBits(out[i]);
         }
     else
         for (int32_t i = from; i <= to; ++i) {
             out[i] = Op::Do(constant, r[i]);
             if constexpr (Op::kMayOverflow)
-                notFinite |= NotFinite(out[i]);
+                stored |= StoredBits(out[i]);
         }
-    if (MetNotFinite(notFinite))
+    if (MetNotFinite(stored, out, from, to))
         for (int32_t i = from; i <= to; ++i)
             out[i] = StoredFormulaValue(out[i]);
 }
@@ -158,13 +158,14 @@ template <class Op>
 // One bar's value depends on the bar before, so the loop is a chain; the operator
 // and the side are fixed outside it, leaving a plain arithmetic chain per bar.
 // Each bar reads the value stored for the bar before; while no value needs the
-// mapping it is the value itself, so the chain runs without it and only a run
-// that met one is made again with it.
+// mapping it is the value itself, so the chain runs without it (the check rides
+// beside the chain, off its path) and only a run that met one is made again with
+// the mapping on the chain.
 template <class Op, bool kPreviousOnLeft, bool kSeries, bool kMapped>
 [[gnu::always_inline]] inline uint64_t RecurAs(double* out, const double* other, double constant, int32_t barFirst,
                                                int32_t from, int32_t to, int32_t begin, int32_t end, double& previous)
 {
-    uint64_t notFinite = 0;
+    uint64_t stored = 0;
     double last = previous;
     for (int32_t j = begin; j < end; ++j) {
         const double p = j >= barFirst ? last : 0.0;
@@ -175,10 +176,10 @@ template <class Op, bool kPreviousOnLeft, bool kSeries, bool kMapped>
             last = j >= from && j <= to ? (kPreviousOnLeft ? Op::Do(p, x) : Op::Do(x, p)) : 0.0;
         out[j] = last;
         if constexpr (Op::kMayOverflow && !kMapped)
-            notFinite |= NotFinite(last);
+            stored |= StoredBits(last);
     }
     previous = last;
-    return notFinite;
+    return stored;
 }
 
 template <class Op, bool kPreviousOnLeft, bool kSeries>
@@ -186,8 +187,9 @@ template <class Op, bool kPreviousOnLeft, bool kSeries>
                                          int32_t from, int32_t to, int32_t begin, int32_t end, double& previous)
 {
     const double before = previous;
-    if (MetNotFinite(
-            RecurAs<Op, kPreviousOnLeft, kSeries, false>(out, other, constant, barFirst, from, to, begin, end, previous))) {
+    const uint64_t stored =
+        RecurAs<Op, kPreviousOnLeft, kSeries, false>(out, other, constant, barFirst, from, to, begin, end, previous);
+    if (MetNotFinite(stored, out, begin, end - 1)) {
         previous = before;
         RecurAs<Op, kPreviousOnLeft, kSeries, true>(out, other, constant, barFirst, from, to, begin, end, previous);
     }

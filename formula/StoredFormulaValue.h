@@ -28,31 +28,45 @@ namespace vexil {
     return BPrice::FromScaled(StoredFormulaValue(value.GetScaled()));
 }
 
-// A word whose top bit is set when scaled is an infinity or not a number (its
-// exponent bits all set: one more unit of exponent carries into the top bit), and
-// clear otherwise. OR-ed over a loop, off its chain of values, it tells whether
-// the loop met a value the mapping changes, at the cost of an and, an add and an
-// or that vectorise on every processor; the loop then maps its values.
+// A word that is 0 when scaled is finite and not 0 when it is an infinity or not
+// a number: a finite value less itself is +0 exactly, the others give NaN.
 [[gnu::always_inline]] inline uint64_t NotFinite(double scaled)
 {
-    return (std::bit_cast<uint64_t>(scaled) & 0x7FFFFFFFFFFFFFFFull) + 0x0010000000000000ull;
-}
-
-// Whether the OR of NotFinite words says a value was not finite.
-[[gnu::always_inline]] inline bool MetNotFinite(uint64_t notFinite)
-{
-    return (notFinite >> 63) != 0;
+    return std::bit_cast<uint64_t>(scaled - scaled);
 }
 
 // Whether any of values[from..to] is an infinity or not a number.
-inline bool AnyNotFinite(const BPrice* values, int64_t from, int64_t to)
+inline bool AnyNotFinite(const double* scaled, int64_t from, int64_t to)
 {
-    static_assert(sizeof(BPrice) == sizeof(double), "series values are read as their scaled doubles");
-    const double* scaled = reinterpret_cast<const double*>(values);
     uint64_t any = 0;
     for (int64_t i = from; i <= to; ++i)
         any |= NotFinite(scaled[i]);
-    return MetNotFinite(any);
+    return any != 0;
+}
+
+// The bits of a value as a loop stores it. OR-ed over the loop (one or per value,
+// off any chain of values, which vectorises on every processor), their exponent
+// field holds every exponent bit some value had: it is all ones, the mark of an
+// infinity or NaN, only when a value was one or when values below 2 and of 2 or
+// more (scaled) met, which ordinary series do not. The loop's values are then
+// looked at one by one, so a mix of sizes costs a pass and never a wrong answer.
+[[gnu::always_inline]] inline uint64_t StoredBits(double scaled)
+{
+    return std::bit_cast<uint64_t>(scaled);
+}
+
+// Whether values[from..to], whose StoredBits OR to storedBits, hold an infinity or
+// not a number.
+[[gnu::always_inline]] inline bool MetNotFinite(uint64_t storedBits, const double* values, int64_t from, int64_t to)
+{
+    constexpr uint64_t kExponent = 0x7FF0000000000000ull;
+    return (storedBits & kExponent) == kExponent && AnyNotFinite(values, from, to);
+}
+
+inline bool AnyNotFinite(const BPrice* values, int64_t from, int64_t to)
+{
+    static_assert(sizeof(BPrice) == sizeof(double), "series values are read as their scaled doubles");
+    return AnyNotFinite(reinterpret_cast<const double*>(values), from, to);
 }
 
 // Maps values[from..to] in place.
