@@ -172,13 +172,14 @@ bool WindowEventBridge::HandleBounds(QEvent* event)
     // would become the size that un-maximising returns to. Nor is the window manager
     // returning an un-maximised window to its normal frame (it may report the place
     // and the size one after the other), or framing and placing a window that waits
-    // for its frame: a rule applied then would move the place the frame is to take.
+    // for its frame, nor the window manager's late answer to a place asked while it
+    // waited: a rule applied then would move the place the frame is to take.
     const bool maximised = (mWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
     const bool leavingMaximised = mLeavingMaximisedFor.isValid();
     if (leavingMaximised && now == mLeavingMaximisedFor)
         mLeavingMaximisedFor = QRect();
     if (event->spontaneous() && !mApplyingBounds && !IsSheetWindow(mWindow) && !maximised && !leavingMaximised &&
-        !IsFramePending(mWindow)) {
+        !IsFramePending(mWindow) && !EchoesRequestBeforeFramed(mWindow, now)) {
         const uint32_t changing = attributes == kBoundsSizeChanged ? kBoundsUserResize : kBoundsUserDrag;
         const uint32_t modifiers = ToModifiers(QApplication::keyboardModifiers());
         const Rect asked = current;

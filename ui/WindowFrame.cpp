@@ -30,6 +30,10 @@ void SetContentGeometry(QWidget* window, const QRect& content)
 
 QRect AvailableAreaHolding(const QWidget* window, const QRect& rect);
 
+// The content rectangle last asked for before the frame was known, until the window
+// system reports the window elsewhere.
+const char* const kAskedBeforeFramedProperty = "vexil.askedBeforeFramed";
+
 // A rectangle set before the window was framed, applied once the frame is known.
 class PendingFrame : public QObject
 {
@@ -65,7 +69,8 @@ public:
     void SetContent(const std::optional<QRect>& content = std::nullopt)
     {
         mSetting = true;
-        SetContentGeometry(mOwner, content.value_or(Rect()));
+        mAsked = content.value_or(Rect());
+        SetContentGeometry(mOwner, mAsked);
         mSetting = false;
         mSeen = mOwner->geometry();
     }
@@ -146,6 +151,8 @@ private:
     void Apply(const QMargins& margins)
     {
         Abandon();
+        if (mAsked.isValid())
+            mOwner->setProperty(kAskedBeforeFramedProperty, mAsked);
         QRect frame = sizeIsFrame ? Rect() : QRect(topLeft, size.grownBy(margins));
         if (!keepWithin.isEmpty() && !keepWithin.contains(frame)) {
             frame.moveRight(std::min(frame.right(), keepWithin.right()));
@@ -164,6 +171,8 @@ private:
     // The content rectangle last set or seen, and whether it is being set here.
     QRect mSeen;
     bool mSetting = false;
+    // The content rectangle last asked of the window system while waiting.
+    QRect mAsked;
 };
 
 const char* const kNormalMarginsProperty = "vexil.normalFrameMargins";
@@ -388,6 +397,17 @@ void NoteShowing(QWidget* window)
 }
 
 bool IsFramePending(const QWidget* window) { return PendingFrame::Find(window) != nullptr; }
+
+bool EchoesRequestBeforeFramed(QWidget* window, const QRect& geometry)
+{
+    const QVariant asked = window->property(kAskedBeforeFramedProperty);
+    if (!asked.isValid())
+        return false;
+    if (asked.toRect() == geometry)
+        return true;
+    window->setProperty(kAskedBeforeFramedProperty, QVariant());
+    return false;
+}
 
 void WatchNativeWindow(QObject* filter, const QWidget* window, QPointer<QWindow>& watched)
 {

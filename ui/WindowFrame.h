@@ -59,6 +59,12 @@ void NoteHidden(QWidget* window);
 void NoteShowing(QWidget* window);
 // Whether a rectangle waits for the window system to frame the window.
 bool IsFramePending(const QWidget* window);
+// Whether the window system reports the window at the content rectangle last asked
+// for while it waited for its frame. The window manager answers requests in turn, so
+// that answer may come after the frame's rectangle is applied: it is the program's
+// own request catching up, not the user moving the window. The first report of
+// another rectangle ends the watch.
+bool EchoesRequestBeforeFramed(QWidget* window, const QRect& geometry);
 // Applies the rectangle waiting for the frame as soon as the window is framed, before
 // the events that tell of the frame arrive: until then the window still lies with its
 // content where its frame is to be.
