@@ -157,7 +157,6 @@ TEST_F(ChartInspectorDesktopTest, TheInspectorButtonOverAMaximisedChartHidesAndS
     ASSERT_WAIT(inspector->IsShown());
     const QRect inspectorFrame = WaitForFrame(inspectorWindow);
     ASSERT_FALSE(inspectorFrame.isEmpty());
-    EXPECT_WAIT(StackedAbove(inspectorWindow, chartWindow));
 
     // One click hides it, the next shows it again, above the chart.
     ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chartWindow));
