@@ -191,6 +191,10 @@ TEST_F(DownloadSheetsTest, AnUnreadableTimeKeepsTheSheetOpenUntilItReads)
     task.SetSchedules(schedules);
     QWidget* sheet = OpenSheet(FourCharCode("Sche"));
     ASSERT_NE(sheet, nullptr);
+    // A user types once the sheet is the active window: on a desktop under load the
+    // window manager's activation can come late and move the focus after a refusal
+    // has selected the field.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
     const auto type = [&](const char* name, const char* text) {
         QLineEdit* field = Child<QLineEdit>(sheet, name);
         field->selectAll();
