@@ -5,6 +5,7 @@
 #include "charts/ChartWindowOpeners.h"
 #include "foundation/Scrap.h"
 #include "portfolio/CPortfolioDocRec.h"
+#include "tests/ui/FrameTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "tests/ui/MenuRouteTestSupport.h"
@@ -449,6 +450,8 @@ TEST_F(PortfolioCommandsTest, RefitAfterAddAndPasteShowsEveryRowAndTheScrollBar)
 {
     auto* list = qobject_cast<QAbstractItemView*>(mWindow->GetBrowser().GetControlRef());
     ASSERT_NE(list, nullptr);
+    // Narrowed as a user narrows it: once the window manager has framed the window.
+    ASSERT_TRUE(WaitUntilFramed({mWindow->GetWindowRef()}));
     Rect narrow = mWindow->GetWindowBounds(33);
     narrow.right = int16_t(narrow.left + 300);
     mWindow->SetWindowBounds(narrow, 33);
@@ -456,7 +459,8 @@ TEST_F(PortfolioCommandsTest, RefitAfterAddAndPasteShowsEveryRowAndTheScrollBar)
     const auto wholeRows = [&](const char* step) {
         QCoreApplication::processEvents();
         QScrollBar* bar = list->horizontalScrollBar();
-        ASSERT_TRUE(bar->isVisible()) << step;
+        // On a desktop the window manager carries out the narrowing a little later.
+        ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }, 5000)) << step;
         const QRect viewport(list->viewport()->mapTo(mWindow->GetWindowRef(), QPoint(0, 0)), list->viewport()->size());
         const QRect shownBar(bar->mapTo(mWindow->GetWindowRef(), QPoint(0, 0)), bar->size());
         EXPECT_TRUE(mWindow->GetWindowRef()->rect().contains(shownBar)) << step;
