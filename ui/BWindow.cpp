@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -218,6 +219,7 @@ public:
             BWindow::NoteBroughtToFront(window);
             if (window != QApplication::activeWindow())
                 window->activateWindow();
+            BWindow::KeepFloatingWindowsAbove(window);
         }
         return false;
     }
@@ -228,6 +230,29 @@ public:
 std::unique_ptr<QObject> BWindow::MakeClickFollower()
 {
     return std::make_unique<ClickFollower>();
+}
+
+void BWindow::KeepFloatingWindowsAbove(WindowRef frontDocument)
+{
+    if (frontDocument == nullptr || BWindow(frontDocument).GetWindowClass() != kDocumentWindowClass)
+        return;
+    // A press reaches every widget under the mouse and an activation every widget of
+    // the window: one raise answers them all.
+    static bool pending = false;
+    if (pending)
+        return;
+    pending = true;
+    // Queued, so the raise reaches the window manager after the activation it answers.
+    QTimer::singleShot(0, qApp, [] {
+        pending = false;
+        if (QApplication::activeModalWidget() != nullptr)
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets())
+        {
+            if (window->isVisible() && !window->isMinimized() && IsFloating(window) && CanComeToFront(window))
+                window->raise();
+        }
+    });
 }
 
 WindowRef BWindow::GetFrontWindow()
@@ -288,6 +313,7 @@ void BWindow::Select()
     mWindow->raise();
     mWindow->activateWindow();
     NoteBroughtToFront(mWindow);
+    KeepFloatingWindowsAbove(mWindow);
 }
 
 void BWindow::SelectAndActivateProcess()

@@ -236,6 +236,12 @@ public:
     // Records that the window came to the front now (shown, selected or activated),
     // for GetIndexInClass and GetFrontWindow.
     static void NoteBroughtToFront(WindowRef window);
+    // Once the events waiting now are handled, raises every shown floating window
+    // over the document windows: called when a document window comes to the front
+    // (a click in it, its activation, maximising), which a window manager answers by
+    // raising that window over them. Nothing is raised while a modal window or a sheet
+    // is up, so a floating window never covers one.
+    static void KeepFloatingWindowsAbove(WindowRef frontDocument);
 
 private:
 

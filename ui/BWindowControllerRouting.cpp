@@ -241,6 +241,9 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
         if (is)
             mNormalGeometry = mWindow->normalGeometry();
         mLeavingMaximisedFor = was && !is ? mNormalGeometry : QRect();
+        // The window manager raises a window it maximises or restores.
+        if ((mWindow->windowState() & Qt::WindowMinimized) == 0)
+            BWindow::KeepFloatingWindowsAbove(mWindow);
         return false;
     }
     case QEvent::Hide:
@@ -251,6 +254,7 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::WindowActivate:
         BWindow::NoteBroughtToFront(mWindow);
+        BWindow::KeepFloatingWindowsAbove(mWindow);
         return c.DoWindowActivated() == 0;
     case QEvent::WindowDeactivate:
         return c.DoWindowDeactivated() == 0;

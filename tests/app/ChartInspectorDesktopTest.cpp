@@ -12,6 +12,7 @@
 #include "charts/ui/CChartWindow.h"
 #include "inspector/ui/CChartInspectorWindow.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesktopAppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
@@ -32,24 +33,13 @@
 namespace vexil::test {
 namespace {
 
-class ChartInspectorDesktopTest : public AppTest
+class ChartInspectorDesktopTest : public DesktopAppTest
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(RequireDesktop());
-        RegisterApplicationParts();
-        StartUpAndCloseEverything();
+        ASSERT_NO_FATAL_FAILURE(DesktopAppTest::SetUp());
         mTicker = KnownPortfolioTicker("ACME");
-    }
-
-    void TearDown() override
-    {
-        DismissDialogs();
-        BWindowController::CloseAllWindows();
-        FlushDeferredDeletes();
-        AppTest::TearDown();
     }
 
     // Chooses the item from the window's menu bar as a user does.
@@ -141,9 +131,10 @@ TEST_F(ChartInspectorDesktopTest, APasteGivenWhileTheInspectorIsActiveShowsThePa
     SaveWidgetPicture(inspectorWindow, Environment().ArtefactFile("inspector-after-paste-while-active.png"));
 }
 
-// With a maximised chart in front, the chart's Inspector button hides the inspector
-// and shows it again above the chart (as the X server stacks them), one click each.
-TEST_F(ChartInspectorDesktopTest, TheInspectorButtonOverAMaximisedChartHidesAndShowsItInOneClickEach)
+// With a maximised chart in front, clicks in the chart leave the inspector above it,
+// as the X server stacks them; the chart's Inspector button hides it and shows it
+// again, one click each.
+TEST_F(ChartInspectorDesktopTest, TheInspectorFloatsAboveAMaximisedChartAndItsButtonTogglesIt)
 {
     CChartWindow* chart = OpenChart();
     ASSERT_NE(chart, nullptr);
@@ -157,6 +148,29 @@ TEST_F(ChartInspectorDesktopTest, TheInspectorButtonOverAMaximisedChartHidesAndS
     ASSERT_WAIT(inspector->IsShown());
     const QRect inspectorFrame = WaitForFrame(inspectorWindow);
     ASSERT_FALSE(inspectorFrame.isEmpty());
+    EXPECT_WAIT(StackedAbove(inspectorWindow, chartWindow));
+
+    // Clicks in the chart, beside the inspector, make it the active window; the
+    // inspector stays above it.
+    CChartView* view = chart->GetChartView(chart->GetSuite().doc.currentChart);
+    ASSERT_NE(view, nullptr);
+    QWidget* body = view->GetView();
+    ASSERT_NE(body, nullptr);
+    int clicks = 0;
+    for (const QPoint& at : {body->mapToGlobal(QPoint(body->width() / 4, body->height() * 3 / 4)),
+                             body->mapToGlobal(QPoint(body->width() * 3 / 4, body->height() / 2)),
+                             body->mapToGlobal(QPoint(body->width() / 3, body->height() / 3))})
+    {
+        if (WaitForFrame(inspectorWindow).contains(at))
+            continue;
+        ++clicks;
+        XClick(at);
+        EXPECT_WAIT(chartWindow->isActiveWindow());
+        EXPECT_WAIT(StackedAbove(inspectorWindow, chartWindow)) << "the chart came over the inspector";
+        EXPECT_TRUE(inspector->IsShown());
+    }
+    EXPECT_GE(clicks, 2);
+    SaveScreenPicture(Environment().ArtefactFile("inspector-above-maximised-chart.png"));
 
     // One click hides it, the next shows it again, above the chart.
     ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chartWindow));

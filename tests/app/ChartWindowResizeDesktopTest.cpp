@@ -7,6 +7,7 @@
 #include "charts/ui/CChartView.h"
 #include "charts/ui/CChartWindow.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesktopAppTestSupport.h"
 #include "tests/ui/DesktopTestSupport.h"
 
 #include <QRect>
@@ -16,24 +17,8 @@
 namespace vexil::test {
 namespace {
 
-class ChartWindowResizeDesktopTest : public AppTest
+class ChartWindowResizeDesktopTest : public DesktopAppTest
 {
-protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(RequireDesktop());
-        RegisterApplicationParts();
-        StartUpAndCloseEverything();
-    }
-
-    void TearDown() override
-    {
-        DismissDialogs();
-        BWindowController::CloseAllWindows();
-        FlushDeferredDeletes();
-        AppTest::TearDown();
-    }
 };
 
 TEST_F(ChartWindowResizeDesktopTest, TheWindowManagersResizeKeepsEachWidthDownToTheSmallest)

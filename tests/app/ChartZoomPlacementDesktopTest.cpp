@@ -7,6 +7,7 @@
 #include "charts/ui/CChartWindow.h"
 #include "quotes/CDataFoldersRec.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesktopAppTestSupport.h"
 #include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/WindowStateTestSupport.h"
@@ -40,17 +41,9 @@ std::string ChartScreenSize()
 
 std::vector<BWindowController*> Charts() { return BWindowController::GetWindowControllersOfKind(kChartWindowKind); }
 
-class ChartZoomPlacementDesktopTest : public AppTest
+class ChartZoomPlacementDesktopTest : public DesktopAppTest
 {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(RequireDesktop());
-        RegisterApplicationParts();
-        StartUpAndCloseEverything();
-    }
-
     void TearDown() override
     {
         for (BWindowController* chart : Charts())
@@ -59,7 +52,7 @@ protected:
         BWindowController::CloseAllWindows();
         FlushDeferredDeletes();
         QCoreApplication::processEvents();
-        AppTest::TearDown();
+        DesktopAppTest::TearDown();
     }
 
     // A new chart from the application's command, framed.

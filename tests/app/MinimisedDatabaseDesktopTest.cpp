@@ -6,6 +6,7 @@
 #include "charts/ui/CChartWindow.h"
 #include "quotes/CDataFoldersRec.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesktopAppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
@@ -25,17 +26,9 @@
 namespace vexil::test {
 namespace {
 
-class MinimisedDatabaseDesktopTest : public AppTest
+class MinimisedDatabaseDesktopTest : public DesktopAppTest
 {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(RequireDesktop());
-        RegisterApplicationParts();
-        StartUpAndCloseEverything();
-    }
-
     void TearDown() override
     {
         if (auto* chart = dynamic_cast<CChartWindow*>(BWindowController::FindWindowControllerOfKind(kChartWindowKind)))
@@ -43,7 +36,7 @@ protected:
         DismissDialogs();
         BWindowController::CloseAllWindows();
         FlushDeferredDeletes();
-        AppTest::TearDown();
+        DesktopAppTest::TearDown();
     }
 
     // Opens the chart's Window menu (so its status runs), checks the item's check

@@ -7,6 +7,7 @@
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/ui/CQuotesWindow.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesktopAppTestSupport.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/MenuRouteTestSupport.h"
@@ -31,15 +32,12 @@ namespace fs = std::filesystem;
 namespace vexil::test {
 namespace {
 
-class PortfolioReviewDesktopTest : public AppTest
+class PortfolioReviewDesktopTest : public DesktopAppTest
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(RequireDesktop());
-        RegisterApplicationParts();
-        StartUpAndCloseEverything();
+        ASSERT_NO_FATAL_FAILURE(DesktopAppTest::SetUp());
         for (const char* ticker : {"AAA", "BBB", "CCC"})
             mTickers.push_back(KnownPortfolioTicker(ticker));
         fs::create_directories(GetDataFolders().portfolios);

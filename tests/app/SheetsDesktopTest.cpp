@@ -8,6 +8,7 @@
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "portfolio/ui/CPortfolioWindowRowRec.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesktopAppTestSupport.h"
 #include "tests/app/WindowCatalogue.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
@@ -36,15 +37,12 @@ constexpr int kTabsId = 1080;
 constexpr int kListId = 1610;
 constexpr int kTypePopupId = 1600;
 
-class SheetsDesktopTest : public AppTest
+class SheetsDesktopTest : public DesktopAppTest
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(RequireDesktop());
-        RegisterApplicationParts();
-        StartUpAndCloseEverything();
+        ASSERT_NO_FATAL_FAILURE(DesktopAppTest::SetUp());
         CBatchTickerSelectionDialog::ResetRunWideState();
         for (const char* ticker : {"AAA", "BBB", "CCC", "DDD"})
             mTickers.push_back(KnownPortfolioTicker(ticker));
@@ -53,7 +51,7 @@ protected:
     void TearDown() override
     {
         CBatchTickerSelectionDialog::ResetRunWideState();
-        AppTest::TearDown();
+        DesktopAppTest::TearDown();
     }
 
     // A portfolio of AAA and BBB, framed and active; CCC and DDD are known as well.

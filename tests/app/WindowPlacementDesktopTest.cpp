@@ -25,6 +25,7 @@
 #include "systemtest/ui/CSystemTestSpecWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesktopAppTestSupport.h"
 #include "tests/app/ImportDocumentWindow.h"
 #include "tests/app/SavedResultsWindow.h"
 #include "tests/app/WindowCatalogue.h"
@@ -234,15 +235,12 @@ void ExpectOnParent(QWidget* sheet, const std::string& what)
                                       << "x" << frame.height();
 }
 
-class WindowPlacementDesktopTest : public AppTest
+class WindowPlacementDesktopTest : public DesktopAppTest
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(RequireDesktop());
-        RegisterApplicationParts();
-        StartUpAndCloseEverything();
+        ASSERT_NO_FATAL_FAILURE(DesktopAppTest::SetUp());
         // A security for the quote editor, a holiday file and a mapping file for
         // their editors to show.
         KnownPortfolioTicker("ACME");
@@ -262,7 +260,7 @@ protected:
         BWindowController::CloseAllWindows();
         FlushDeferredDeletes();
         QCoreApplication::processEvents();
-        AppTest::TearDown();
+        DesktopAppTest::TearDown();
     }
 
     // Closes the window through the window manager and waits until it is gone (or

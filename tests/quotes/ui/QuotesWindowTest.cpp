@@ -202,7 +202,8 @@ TEST_F(QuotesWindowTest, TheColumnSetFixesTheWidth)
         Rect bounds = BWindow(form).GetBounds(kWindowContentRgn);
         bounds.bottom = int16_t(bounds.bottom + 100);
         BWindow(form).SetBounds(bounds, kWindowContentRgn, false);
-        QCoreApplication::processEvents();
+        // On a desktop the window manager grants the new size a moment later.
+        static_cast<void>(QTest::qWaitFor([&] { return list->height() != listHeight; }));
         EXPECT_EQ(list->height(), listHeight + 100) << bits;
         EXPECT_EQ(form->height() - status->y(), fromBottom) << bits;
         SaveWidgetPicture(window.GetWindowRef(),

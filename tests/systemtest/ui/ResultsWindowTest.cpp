@@ -38,9 +38,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QTest>
 #include <QTreeView>
 #include <QPushButton>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <QWindow>
@@ -588,7 +590,13 @@ TEST_F(ResultsWindowTest, TheTotalsRowOfASingleItemIsDrawnEmpty)
         window->GetWindowRef()->show();
         QCoreApplication::processEvents();
         auto* view = window->GetWindowRef()->findChild<QTreeView*>("resultsList");
-        const QRect totals = view->visualRect(view->model()->index(items, 0));
+        ASSERT_NE(view, nullptr);
+        // On a desktop the window manager may still be settling the window's size.
+        QRect totals;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            totals = view->visualRect(view->model()->index(items, 0));
+            return view->viewport()->rect().contains(QPoint(totals.left() + 2, totals.center().y()));
+        })) << "the totals row at " << totals.top() << " in a list " << view->viewport()->height() << " high";
         const QImage image = view->viewport()->grab().toImage();
         const QColor colour = image.pixelColor(totals.left() + 2, totals.center().y());
         EXPECT_EQ(colour.red() == 214 && colour.green() == 214, items == 2) << items << " " << colour.name().toStdString();
