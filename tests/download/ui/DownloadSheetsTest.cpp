@@ -30,6 +30,17 @@ protected:
         EXPECT_NE(sheet, nullptr);
         return sheet != nullptr ? sheet->GetWindowRef() : nullptr;
     }
+    // Both downloads switched on: daily at 17:00, intraday from 9:30 to 16:00.
+    static CDialDataSchedulesRec BothSchedulesOn()
+    {
+        CDialDataSchedulesRec schedules;
+        schedules.dailyOn = true;
+        schedules.dailyTime = TimeOfDay(17, 0);
+        schedules.intradayOn = true;
+        schedules.intradayStart = TimeOfDay(9, 30);
+        schedules.intradayEnd = TimeOfDay(16, 0);
+        return schedules;
+    }
     // Every file under the configuration home that holds text.
     static bool ConfigurationHolds(const std::string& text)
     {
@@ -142,12 +153,7 @@ TEST_F(DownloadSheetsTest, SchedulesSheetShowsAndReadsBackItsRecord)
     CDialData& task = CDialData::GetDialData();
     for (const Case& c : cases)
     {
-        CDialDataSchedulesRec schedules;
-        schedules.dailyOn = true;
-        schedules.dailyTime = TimeOfDay(17, 0);
-        schedules.intradayOn = true;
-        schedules.intradayStart = TimeOfDay(9, 30);
-        schedules.intradayEnd = TimeOfDay(16, 0);
+        CDialDataSchedulesRec schedules = BothSchedulesOn();
         schedules.intradayPeriodCode = c.code;
         schedules.weekdayBits = 1 | 64;   // Sunday and Saturday
         schedules.holidayList = BCFString("Gone");
@@ -182,13 +188,7 @@ TEST_F(DownloadSheetsTest, AnUnreadableTimeKeepsTheSheetOpenUntilItReads)
     RecordingAlertSeam alerts;
     SetAlertSeam(&alerts);
     CDialData& task = CDialData::GetDialData();
-    CDialDataSchedulesRec schedules;
-    schedules.dailyOn = true;
-    schedules.dailyTime = TimeOfDay(17, 0);
-    schedules.intradayOn = true;
-    schedules.intradayStart = TimeOfDay(9, 30);
-    schedules.intradayEnd = TimeOfDay(16, 0);
-    task.SetSchedules(schedules);
+    task.SetSchedules(BothSchedulesOn());
     QWidget* sheet = OpenSheet(FourCharCode("Sche"));
     ASSERT_NE(sheet, nullptr);
     // A user types once the sheet is the active window: on a desktop under load the
