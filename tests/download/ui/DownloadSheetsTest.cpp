@@ -21,10 +21,14 @@ namespace {
 class DownloadSheetsTest : public DialDataWindowTest
 {
 protected:
-    // The open window's sheet for command ('Acct' or 'Sche').
+    // The open window's sheet for command ('Acct' or 'Sche'), asked for once the
+    // window is active, as a user asks: on a desktop the window manager's late answer
+    // to the window's own activation would otherwise take the focus from the sheet
+    // and back while the test types.
     QWidget* OpenSheet(OSType command)
     {
         mWindow = new CDialDataWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(mWindow->GetWindowRef()));
         EXPECT_EQ(Command(*mWindow, command), 0);
         BWindowController* sheet = mWindow->GetChildSheet();
         EXPECT_NE(sheet, nullptr);
@@ -191,9 +195,6 @@ TEST_F(DownloadSheetsTest, AnUnreadableTimeKeepsTheSheetOpenUntilItReads)
     task.SetSchedules(BothSchedulesOn());
     QWidget* sheet = OpenSheet(FourCharCode("Sche"));
     ASSERT_NE(sheet, nullptr);
-    // A user types once the sheet is the active window: on a desktop under load the
-    // window manager's activation can come late and move the focus after a refusal
-    // has selected the field.
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
     const auto type = [&](const char* name, const char* text) {
         QLineEdit* field = Child<QLineEdit>(sheet, name);
