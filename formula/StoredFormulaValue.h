@@ -15,8 +15,9 @@ struct CCustomIndicatorEvalDataArrayRec;
 
 namespace vexil {
 
-// scaled itself when finite. Written as two selects, so loops over whole series
-// keep their vector form.
+// The value stored for scaled: 0 when it is not a number, the division-by-zero
+// value with its sign when it is an infinity, and scaled itself when finite.
+// Written as two selects, so loops over whole series keep their vector form.
 [[gnu::always_inline]] inline double StoredFormulaValue(double scaled)
 {
     const double beyond = scaled == scaled ? std::copysign(BPrice::kDivideByZero, scaled) : 0.0;
