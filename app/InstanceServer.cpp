@@ -6,7 +6,15 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -37,10 +45,59 @@ uint32_t GetUInt32(const std::vector<uint8_t>& bytes, size_t at)
 
 } // namespace
 
-QString DefaultInstanceSocketName()
+namespace {
+
+constexpr const char* kSocketFileName = "com.corvane.vexil.instance";
+
+// Makes the folder (0700) when it is missing and checks that it is a folder of this
+// user's and no link, closing it to others; an empty text when it may hold the socket.
+QString PrepareSocketFolder(const fs::path& folder)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/com.corvane.vexil.instance");
+    const QString shown = QString::fromStdString(folder.native());
+    std::error_code ec;
+    fs::create_directories(folder.parent_path(), ec);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return QStringLiteral("the folder for its instance socket, %1, cannot be made (%2).")
+            .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status{};
+    if (::lstat(folder.c_str(), &status) != 0)
+        return QStringLiteral("the folder for its instance socket, %1, cannot be read (%2).")
+            .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("the folder for its instance socket, %1, is a symbolic link.").arg(shown);
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("the folder for its instance socket, %1, is not a folder.").arg(shown);
+    if (status.st_uid != ::geteuid())
+        return QStringLiteral("the folder for its instance socket, %1, belongs to another user.").arg(shown);
+    if ((status.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return QStringLiteral("the folder for its instance socket, %1, cannot be closed to other users (%2).")
+            .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+}
+
+} // namespace
+
+InstanceSocketPlace InstanceSocketPlaceFor(const QString& runtimeFolder, const fs::path& cacheFolder,
+                                          const fs::path& shortFolderParent)
+{
+    if (!runtimeFolder.isEmpty())
+        return {runtimeFolder + QLatin1Char('/') + QLatin1String(kSocketFileName), {}};
+    fs::path folder = cacheFolder / "vexil";
+    // The socket's whole path, its terminating NUL included, must fit the address.
+    if ((folder / kSocketFileName).native().size() >= sizeof(sockaddr_un::sun_path))
+        folder = shortFolderParent / ("vexil-" + std::to_string(::geteuid()));
+    const QString problem = PrepareSocketFolder(folder);
+    if (!problem.isEmpty())
+        return {{}, problem};
+    return {QString::fromStdString((folder / kSocketFileName).native()), {}};
+}
+
+InstanceSocketPlace DefaultInstanceSocketPlace()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return InstanceSocketPlaceFor(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), {}, {});
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return InstanceSocketPlaceFor({}, fs::path(cache.toStdString()), "/tmp");
 }
 
 std::vector<uint8_t> EncodeOpenRequest(const DocumentList& files)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,8 +20,23 @@ class QLocalSocket;
 
 namespace vexil {
 
-// The per-user socket: "com.corvane.vexil.instance" in the user's runtime folder.
-QString DefaultInstanceSocketName();
+// Where the per-user socket "com.corvane.vexil.instance" lives. With a runtime folder
+// (XDG_RUNTIME_DIR) it lives there; without one, in one fixed folder of the user's,
+// "vexil" in the cache folder (made 0700), or "vexil-<uid>" in shortFolderParent ("/tmp")
+// when that path would pass a socket path's length limit, so that a second start finds
+// the first instance.
+// A fixed folder that is a symbolic link, no folder, or another user's is refused:
+// problem then says why and name is empty.
+struct InstanceSocketPlace
+{
+    QString name;
+    QString problem;
+};
+InstanceSocketPlace InstanceSocketPlaceFor(const QString& runtimeFolder, const std::filesystem::path& cacheFolder,
+                                          const std::filesystem::path& shortFolderParent);
+// The place for this process's environment; never asks Qt for a runtime folder the
+// session does not have (Qt would warn and make one in the temporary folder).
+InstanceSocketPlace DefaultInstanceSocketPlace();
 
 // The request: 'VXLo', a big-endian uint32 count, then per path a big-endian uint32
 // length and the path's bytes. Paths are made absolute against the current folder.

@@ -33,7 +33,14 @@ int main(int argc, char** argv)
         files.emplace_back(argv[index]);
     // One instance per user: a running one takes the files, and this start ends before
     // it touches the data folder or the preferences.
-    const QString instanceName = vexil::DefaultInstanceSocketName();
+    const vexil::InstanceSocketPlace place = vexil::DefaultInstanceSocketPlace();
+    if (!place.problem.isEmpty())
+    {
+        std::fprintf(stderr, "Vexil cannot start: %s Remove it, or start Vexil in a session with XDG_RUNTIME_DIR set.\n",
+                     place.problem.toLocal8Bit().constData());
+        return 1;
+    }
+    const QString& instanceName = place.name;
     switch (vexil::ForwardToRunningInstance(instanceName, files))
     {
     case vexil::ForwardResult::kForwarded:

@@ -9,10 +9,13 @@
 #include <QElapsedTimer>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -141,6 +144,74 @@ TEST_F(InstanceServerTest, SocketLeftByAnEndedInstanceIsTakenOver)
     ASSERT_TRUE(server.Listen(mName));
     EXPECT_EQ(ForwardResult::kForwarded, Forward({"/x.portfolio"}));
     EXPECT_EQ(mOpened, (std::vector<DocumentList>{{"/x.portfolio"}}));
+}
+
+TEST_F(InstanceServerTest, WithoutARuntimeFolderTheSocketLivesInOneFolderOfTheUsers)
+{
+    const fs::path root = Environment().Root();
+    const fs::path cache = root / "cache";
+    const std::string socketFile = "com.corvane.vexil.instance";
+    const auto modeOf = [](const fs::path& path) {
+        struct stat status{};
+        return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0u;
+    };
+
+    // A session's runtime folder is taken as it is.
+    EXPECT_EQ(InstanceSocketPlaceFor(QStringLiteral("/run/user/7"), cache, root).name,
+              QStringLiteral("/run/user/7/com.corvane.vexil.instance"));
+    EXPECT_FALSE(fs::exists(cache));
+
+    // Without one: the same fixed folder at every start, made and kept closed to others.
+    const InstanceSocketPlace first = InstanceSocketPlaceFor({}, cache, root);
+    EXPECT_EQ(first.problem, QString());
+    EXPECT_EQ(first.name.toStdString(), (cache / "vexil" / socketFile).native());
+    EXPECT_EQ(modeOf(cache / "vexil"), 0700u);
+    ::chmod((cache / "vexil").c_str(), 0755);
+    EXPECT_EQ(InstanceSocketPlaceFor({}, cache, root).name, first.name);
+    EXPECT_EQ(modeOf(cache / "vexil"), 0700u);
+
+    // A cache folder so deep that the socket's path would not fit its address.
+    const fs::path deep = root / std::string(100, 'd');
+    const InstanceSocketPlace shortPlace = InstanceSocketPlaceFor({}, deep, root);
+    const fs::path shortFolder = root / ("vexil-" + std::to_string(::geteuid()));
+    EXPECT_EQ(shortPlace.name.toStdString(), (shortFolder / socketFile).native());
+    EXPECT_EQ(modeOf(shortFolder), 0700u);
+
+    // A second start finds the first instance there, and only the serving instance
+    // removes the socket when it ends.
+    {
+        InstanceServer server([this](const DocumentList& files) { mOpened.push_back(files); });
+        ASSERT_TRUE(server.Listen(first.name));
+        mName = first.name;
+        EXPECT_EQ(ForwardResult::kForwarded, Forward({"/a.portfolio"}));
+        EXPECT_TRUE(fs::exists(first.name.toStdString()));
+    }
+    EXPECT_FALSE(fs::exists(first.name.toStdString()));
+
+    // Folders that are not safely the user's own are refused, saying why.
+    struct Case
+    {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* says;
+    } const cases[] = {
+        {"a link", [&](const fs::path& at) { fs::create_directory_symlink(root, at); }, "is a symbolic link"},
+        {"a file", [](const fs::path& at) { std::ofstream(at) << "x"; }, "is not a folder"},
+        {"another user's", [](const fs::path& at) { fs::create_directory(at); static_cast<void>(::chown(at.c_str(), 65534, 65534)); },
+         "belongs to another user"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path otherCache = root / ("cache-" + std::string(c.name).substr(2));
+        fs::create_directories(otherCache);
+        c.make(otherCache / "vexil");
+        if (std::string(c.name) == "another user's" && ::geteuid() != 0)
+            continue;   // only root can give a folder away
+        const InstanceSocketPlace refused = InstanceSocketPlaceFor({}, otherCache, root);
+        EXPECT_TRUE(refused.name.isEmpty());
+        EXPECT_TRUE(refused.problem.contains(QLatin1String(c.says))) << refused.problem.toStdString();
+    }
 }
 
 } // namespace
