@@ -7,6 +7,8 @@
 #include "ui/InstallQtSeams.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,18 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    const vexil::InstanceSocketPlace place = vexil::DefaultInstanceSocketPlace();
+    if (!place.problem.isEmpty())
+    {
+        std::fprintf(stderr, "Vexil cannot start: %s Remove it, or start Vexil in a session with XDG_RUNTIME_DIR set.\n",
+                     place.problem.toLocal8Bit().constData());
+        return 1;
+    }
+    // Without a session's runtime folder, the socket's folder serves as one, so Qt
+    // neither warns nor makes a runtime folder of its own in the temporary folder.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFileInfo(place.name).absolutePath().toLocal8Bit());
+
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexil"));
     QApplication::setApplicationVersion(QStringLiteral(VEXIL_VERSION));
@@ -33,13 +47,6 @@ int main(int argc, char** argv)
         files.emplace_back(argv[index]);
     // One instance per user: a running one takes the files, and this start ends before
     // it touches the data folder or the preferences.
-    const vexil::InstanceSocketPlace place = vexil::DefaultInstanceSocketPlace();
-    if (!place.problem.isEmpty())
-    {
-        std::fprintf(stderr, "Vexil cannot start: %s Remove it, or start Vexil in a session with XDG_RUNTIME_DIR set.\n",
-                     place.problem.toLocal8Bit().constData());
-        return 1;
-    }
     const QString& instanceName = place.name;
     switch (vexil::ForwardToRunningInstance(instanceName, files))
     {
