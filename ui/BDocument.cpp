@@ -20,6 +20,7 @@
 #include "ui/QtStrings.h"
 
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -303,8 +304,13 @@ std::optional<fs::path> BDocument::ResolveAlias() const
 
 void BDocument::SetModified(bool modified)
 {
-    if (WindowRef window = GetWindowRef())
+    if (WindowRef window = GetWindowRef()) {
+        // The toolkit marks unsaved changes at the title's placeholder: a title given
+        // another way (a new portfolio named by its maker) becomes the document's own.
+        if (!window->windowTitle().contains(QStringLiteral("[*]")))
+            UpdateWindowTitle();
         window->setWindowModified(modified);
+    }
 }
 
 BCFString BDocument::GetTitleText()

@@ -12,6 +12,7 @@
 #include "ui/EventCodes.h"
 
 #include <QIcon>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -56,9 +57,14 @@ void ApplyAttributes(QWidget& window, WindowAttributes attributes)
     wanted.setFlag(Qt::WindowMaximizeButtonHint, (attributes & kWindowFullZoomAttribute) != 0);
     wanted.setFlag(Qt::WindowMinimizeButtonHint, (attributes & kWindowCollapseBoxAttribute) != 0);
     if (wanted != flags) {
-        // Changing the flags hides a window.
+        // Changing the flags hides a window, and Qt puts it back by a move, which for
+        // a window to be made anew places its frame's corner: the frame would come
+        // back by its own margins below and to the right. The content goes back where
+        // it was.
         const bool shown = window.isVisible();
+        const QRect content = window.geometry();
         window.setWindowFlags(wanted);
+        window.setGeometry(content);
         if (shown)
             window.show();
     }

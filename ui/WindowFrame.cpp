@@ -12,8 +12,11 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace vexil {
 
@@ -64,6 +67,9 @@ public:
 
     QRect Rect() const { return QRect(topLeft, size); }
 
+    // Work to do on the window once it has its place in its frame.
+    std::vector<std::function<void()>> whenFramed;
+
     // Sets the window's content rectangle (the rectangle waiting, as the window reads
     // it back until the frame is known, unless another is given).
     void SetContent(const std::optional<QRect>& content = std::nullopt)
@@ -80,6 +86,16 @@ public:
         mDone = true;
         Unwatch();
         deleteLater();
+    }
+
+    // Runs the work waiting for the frame: the rectangle is applied, or the frame came
+    // and the program placed the window anew.
+    void RunWhenFramed()
+    {
+        std::vector<std::function<void()>> work;
+        work.swap(whenFramed);
+        for (const std::function<void()>& action : work)
+            action();
     }
 
 protected:
@@ -163,6 +179,7 @@ private:
         SetContentGeometry(mOwner, frame.marginsRemoved(margins));
         if (maximise)
             mOwner->setWindowState(mOwner->windowState() | Qt::WindowMaximized);
+        RunWhenFramed();
     }
 
     QWidget* mOwner;
@@ -398,6 +415,14 @@ void NoteShowing(QWidget* window)
 
 bool IsFramePending(const QWidget* window) { return PendingFrame::Find(window) != nullptr; }
 
+void WhenFramed(QWidget* window, std::function<void()> action)
+{
+    if (PendingFrame* pending = PendingFrame::Find(window))
+        pending->whenFramed.push_back(std::move(action));
+    else
+        action();
+}
+
 bool EchoesRequestBeforeFramed(QWidget* window, const QRect& geometry)
 {
     const QVariant asked = window->property(kAskedBeforeFramedProperty);
@@ -429,9 +454,12 @@ void SettlePendingFrame(QWidget* window)
 void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame)
 {
     if (const std::optional<QMargins> margins = KnownFrameMargins(window)) {
-        if (PendingFrame* pending = PendingFrame::Find(window))
+        PendingFrame* pending = PendingFrame::Find(window);
+        if (pending != nullptr)
             pending->Abandon();
         SetContentGeometry(window, isFrame ? rect.marginsRemoved(*margins) : rect);
+        if (pending != nullptr)
+            pending->RunWhenFramed();
         return;
     }
     PendingFrame* pending = PendingFrame::Find(window);

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QWindow>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -59,6 +60,11 @@ void NoteHidden(QWidget* window);
 void NoteShowing(QWidget* window);
 // Whether a rectangle waits for the window system to frame the window.
 bool IsFramePending(const QWidget* window);
+// Runs the action once the window has taken the rectangle that waits for its frame
+// (at once when none waits): a window that measures its own layout to size itself
+// measures it there, not at the size it reads back until the window manager answers.
+// The action is dropped with the window.
+void WhenFramed(QWidget* window, std::function<void()> action);
 // Whether the window system reports the window at the content rectangle last asked
 // for while it waited for its frame. The window manager answers requests in turn, so
 // that answer may come after the frame's rectangle is applied: it is the program's

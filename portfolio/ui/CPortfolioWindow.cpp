@@ -45,6 +45,8 @@
 #include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
 #include "ui/BHIView.h"
+#include "ui/BWindowPlacement.h"
+#include "ui/WindowFrame.h"
 #include "app/ui/CSaveAsDialog.h"
 #include "app/ui/FormulaDocumentToolbar.h"
 #include "quotes/CBatchTickerSelectionRec.h"
@@ -58,6 +60,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScrollBar>
 #include <QString>
 #include <QWidget>
 
@@ -459,6 +462,22 @@ void CPortfolioWindow::SetUpFromFile()
     mCurrentViewRef = mSavedState.ViewRef;
     if (vexil::IsWindowPositionSet(mSavedState.Bounds))
         RestorePosition(ConstrainSize(mSavedState.Bounds), mSavedState.Zoomed != 0, GetIdealSize());
+    vexil::WhenFramed(GetWindowRef(), [this] { KeepLastRowsInSight(); });
+}
+
+void CPortfolioWindow::KeepLastRowsInSight()
+{
+    // Narrowed to a smaller screen than the one it was saved on, the list may show its
+    // horizontal scroll bar over its last rows (the Totals row among them): a window
+    // that showed every row grows by the bar.
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(mBrowser.GetControlRef());
+    const QScrollBar* bar = view != nullptr ? view->horizontalScrollBar() : nullptr;
+    if (bar == nullptr || !bar->isVisibleTo(view))
+        return;
+    const int fitted = FitHeightToRows(0);
+    const int height = vexil::RectHeight(GetWindowBounds(vexil::kWindowContentRgn));
+    if (height < fitted && height >= fitted - bar->height())
+        FitHeightToRows(kRefitAlways);
 }
 
 void CPortfolioWindow::ApplyListLayout(const BBrowserSortKeys& sortKeys, const vexil::PrefRef& listUserState)
@@ -901,14 +920,28 @@ int16_t CPortfolioWindow::FitHeightToRows(int16_t mode)
 {
     // Room for the buttons above the list and the status line below it.
     constexpr int16_t kAroundList = 113;
-    if (GetWindowRef() == nullptr)
+    QWidget* window = GetWindowRef();
+    if (window == nullptr)
         return 0;
+    // Until the window manager has framed the window, the window reads back its
+    // frame's rectangle as its content and is laid out at that size, not the one its
+    // user will see: the refit waits for the frame, once for any number of edits.
+    if (mode != 0 && vexil::IsFramePending(window)) {
+        if (!mRefitWhenFramed) {
+            mRefitWhenFramed = true;
+            vexil::WhenFramed(window, [this] {
+                mRefitWhenFramed = false;
+                FitHeightToRows(kRefitAlways);
+            });
+        }
+        return FitHeightToRows(0);
+    }
     // What stands around the rows as the window is laid out now: the list's header
     // and frame, and its horizontal scroll bar while the columns are wider than the
     // window, which would otherwise hide the last row (the Totals row) in part.
     int16_t around = kAroundList;
     if (const auto* view = qobject_cast<const QAbstractScrollArea*>(mBrowser.GetControlRef()))
-        around = int16_t(std::max<int>(around, GetWindowRef()->height() - view->viewport()->height()));
+        around = int16_t(std::max<int>(around, window->height() - view->viewport()->height()));
     // No maximum height: a window the user made taller, or one whose saved
     // bounds come back, keeps that room.
     return SnapHeightToBrowserRows(mBrowser, around, mode, false);

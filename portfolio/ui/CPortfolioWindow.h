@@ -143,6 +143,9 @@ public:
     // only, -1 shrinks only).
     static constexpr int16_t kRefitAlways = 99;
     int16_t FitHeightToRows(int16_t mode);
+    // Once framed, a window opened narrower than its columns keeps its last rows in
+    // sight of the horizontal scroll bar.
+    void KeepLastRowsInSight();
     // Fits the window's width to the list's columns, always, within the screen.
     int16_t FitWidthToColumns();
     // The rows as text (and in the model's row form) on the clipboard.
@@ -290,6 +293,8 @@ private:
     BCFString mLastActionError;
     // Set while the default view is applied: its failure is not reported.
     bool mQuietActions = false;
+    // A refit waits for the window manager to frame the window.
+    bool mRefitWhenFramed = false;
 
     // What the open sheets answer; each taken once by DoChildSheetResult.
     int32_t mPendingColumnSlot = -1;

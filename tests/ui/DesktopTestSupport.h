@@ -5,6 +5,8 @@
 // Where the window manager acts, the input goes through the X server: XTest input by
 // xdotool and the window manager's own client messages by wmctrl, so the window sees
 // what a user's click or key would give it, not an event the test made up.
+// WaitForWindowManager serves every window test, offscreen too, where it returns at
+// once.
 
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/WindowFrame.h"
@@ -20,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <optional>
@@ -113,6 +116,20 @@ inline std::optional<QRect> ViewableClientRect(QWidget* window)
                  Field(run.output, QStringLiteral("Height")));
 }
 
+// Whether the window manager has let the window go: the X server has it unmapped, back
+// on the root window out of the frame the window manager drew around it (or gone).
+inline bool ReleasedByWindowManager(QWidget* window)
+{
+    const ToolRun run = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-children"), QStringLiteral("-id"),
+                                                             WindowId(window)});
+    if (!run.ok)
+        return true;
+    return !run.output.contains(QStringLiteral("Map State: IsViewable")) &&
+           QRegularExpression(QStringLiteral("Parent window id: 0x[0-9a-f]+ \\(the root window\\)"))
+               .match(run.output)
+               .hasMatch();
+}
+
 // The frame rectangle (title bar included) the X server has now, when the window
 // is viewable and framed.
 inline std::optional<QRect> CurrentFrame(QWidget* window)
@@ -184,6 +201,37 @@ inline bool AgreesWithServer(QWidget* window)
     const std::optional<QRect> server = desktop_detail::ViewableClientRect(window);
     desktop_detail::SyncWithServer();
     return server.has_value() && *server == window->geometry();
+}
+
+// Waits until the window manager has answered the last show, hide, resize or move of
+// the widget's window, then lets the window lay itself out. Shown, the window is
+// mapped, its frame known (no rectangle waits for it) and the X server holds the place
+// and size the window reads back; hidden, the window manager has let it go. Reads of a
+// size, a frame or a layout come after it, since until the answer is in, the window
+// can still be set back to a size it has left. Offscreen, and for a window never
+// shown, nothing is to come: it handles the events posted so far and returns at once.
+// Fails the test (and answers false) when the answer does not come within timeoutMs.
+inline bool WaitForWindowManager(QWidget* widget, int timeoutMs = 5000)
+{
+    QWidget* window = widget->window();
+    QCoreApplication::processEvents();
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || window->windowHandle() == nullptr ||
+        window->windowHandle()->handle() == nullptr)
+        return true;
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            if (!window->isVisible())
+                return desktop_detail::ReleasedByWindowManager(window);
+            const QWindow* native = window->windowHandle();
+            return native != nullptr && native->isExposed() && !IsFramePending(window) &&
+                   KnownFrameMargins(window).has_value() && AgreesWithServer(window);
+        },
+        timeoutMs);
+    if (!answered)
+        ADD_FAILURE() << "the window manager did not answer for \"" << window->windowTitle().toStdString()
+                      << "\" within " << timeoutMs << " ms";
+    QCoreApplication::processEvents();
+    return answered;
 }
 
 // The window's frame as the window manager has it once it has answered the last place

@@ -272,9 +272,7 @@ TEST_F(WindowControllerTest, PoofShowsAtThePointAndGoesAway)
     BWindowController::ShowPoofAnimationInRect(100, 200, 40, 20);
     ASSERT_EQ(poofs().size(), 1);
     EXPECT_EQ(poofs().front()->geometry(), QRect(120 - 24, 210 - 24, 48, 48));   // centred on the rectangle
-    QTest::qWait(600);
-    test::FlushDeferredDeletes();
-    EXPECT_TRUE(poofs().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return poofs().isEmpty(); }, 5000));
 }
 
 } // namespace vexil::test

@@ -16,8 +16,11 @@
 #include "ui/TVectorBrowser.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPoint>
+#include <QPointer>
+#include <QString>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -40,18 +43,24 @@ inline void SendChartMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::Mo
     QApplication::sendEvent(widget, &event);
 }
 
+// The name of the timer that runs a widget's scripted steps, gone once they have run.
+inline constexpr char kScriptTimerName[] = "vexil.test.chartScript";
+
 // Steps run one per timer tick while whatever the press started is running; each
 // step is one batch of events, so that a batch ending one tracking loop is never
 // followed in the same pass by events meant for the next.
 inline void ScriptWhilePressed(QWidget* widget, std::vector<std::function<void()>> steps)
 {
     auto* timer = new QTimer(widget);
+    timer->setObjectName(QString::fromLatin1(kScriptTimerName));
     timer->setInterval(20);
     auto next = std::make_shared<size_t>(0);
     QObject::connect(timer, &QTimer::timeout, widget, [timer, steps, next] {
         steps[*next]();
-        if (++*next == steps.size())
+        if (++*next == steps.size()) {
+            timer->stop();
             timer->deleteLater();
+        }
     });
     timer->start();
 }
@@ -60,8 +69,12 @@ inline void ScriptWhilePressed(QWidget* widget, std::vector<std::function<void()
 // gesture is over and the steps have run.
 inline void PressAndRunScript(QWidget* widget, QPoint at)
 {
+    const QPointer<QTimer> script =
+        widget->findChild<QTimer*>(QString::fromLatin1(kScriptTimerName), Qt::FindDirectChildrenOnly);
     SendChartMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    QTest::qWait(200);
+    static_cast<void>(QTest::qWaitFor([&] { return script.isNull(); }, 5000));
+    // What the last step posted arrives on the next turns of the loop.
+    QCoreApplication::processEvents();
 }
 
 class ChartWindowFixture : public ChartViewFixture

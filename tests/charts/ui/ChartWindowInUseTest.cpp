@@ -31,7 +31,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMenu>
@@ -327,11 +326,12 @@ TEST_F(ChartWindowInUseTest, TheWindowFollowsImportedLinesAndNewTickers)
             ASSERT_EQ(answer.errorCode, 0);
         }
         CQuotesDBProcessor::DisposeReplyQueue(queue);
-        QElapsedTimer waited;
-        waited.start();
-        while ((chart.GetQuoteSeries().GetCount() != before + 10 || window.GetSuite().doc.contentNames.items.size() != 3) &&
-               waited.elapsed() < 20000)
-            QTest::qWait(50);
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                return chart.GetQuoteSeries().GetCount() == before + 10 &&
+                       window.GetSuite().doc.contentNames.items.size() == 3;
+            },
+            20000));
         EXPECT_EQ(chart.GetQuoteSeries().GetCount(), before + 10);
         EXPECT_EQ(chart.GetLastVisibleBar(), before + 9);
         ASSERT_EQ(window.GetSuite().doc.contentNames.items.size(), 3u);

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
@@ -65,15 +66,19 @@ protected:
     static void Click(QWidget* item)
     {
         const QPointF at = item->rect().center();
-        QTimer::singleShot(20, item, [item, at] {
+        auto released = std::make_shared<bool>(false);
+        QTimer::singleShot(20, item, [item, at, released] {
             QMouseEvent release(QEvent::MouseButtonRelease, at, at, item->mapToGlobal(at), Qt::LeftButton,
                                 Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(item, &release);
+            *released = true;
         });
         QMouseEvent press(QEvent::MouseButtonPress, at, at, item->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QApplication::sendEvent(item, &press);
-        QTest::qWait(100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return *released; }, 5000));
+        // What the click posted arrives on the next turns of the loop.
+        QCoreApplication::processEvents();
     }
 };
 

@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTreeView>
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,9 @@ void ExpectHeaderLabelsWhole(BBrowser& list, const std::string& when, const std:
     auto* view = qobject_cast<QTreeView*>(list.GetControlRef());
     ASSERT_NE(view, nullptr);
     QHeaderView* header = view->header();
-    // Every section in view at once.
+    // Every section in view at once, in a window the window manager has answered: its
+    // late answer would lay the list out again at the window's width.
+    ASSERT_TRUE(WaitForWindowManager(view));
     view->resize(header->length() + 40, view->height());
     QCoreApplication::processEvents();
     const QImage image = header->viewport()->grab().toImage();
@@ -113,6 +116,13 @@ protected:
         KnownTickers({"AAA", "BBB", "CCC", "DDD"});
         mWindow = CPortfolioWindow::NewWithTickers({ActionTicker("AAA"), ActionTicker("BBB")});
         ASSERT_NE(mWindow, nullptr);
+        ASSERT_TRUE(WaitForWindowManager(mWindow->GetWindowRef()));
+    }
+    // The window's content size once the window manager has answered its last change.
+    Rect SettledBounds()
+    {
+        static_cast<void>(WaitForWindowManager(mWindow->GetWindowRef()));
+        return mWindow->GetWindowBounds(kWindowContentRgn);
     }
     std::set<int32_t> RowIds()
     {
@@ -177,9 +187,9 @@ TEST_F(PortfolioActionsTest, TheWindowHeightFollowsTheRows)
     // The height the list's rows take with what stands around them: at least 113
     // pixels for the controls, more when the list's header, frame and scroll bar take
     // more (mode 0 only measures).
-    const auto height = [this] { return int(RectHeight(mWindow->GetWindowBounds(kWindowContentRgn))); };
+    const auto height = [this] { return int(RectHeight(SettledBounds())); };
     mWindow->SetWindowBounds(Rect{100, 100, 700, 600}, kWindowContentRgn);
-    QCoreApplication::processEvents();   // the list laid out anew in the resized window
+    static_cast<void>(height());   // the list laid out anew in the resized window
     const auto* view = qobject_cast<const QAbstractScrollArea*>(mWindow->GetBrowser().GetControlRef());
     ASSERT_NE(view, nullptr);
     const int16_t around = int16_t(std::max(113, height() - view->viewport()->height()));
@@ -295,7 +305,7 @@ TEST_F(PortfolioActionsTest, AddColumnUndoRedoIntoTheSameSlotAndWidth)
 TEST_F(PortfolioActionsTest, TheWindowWidthFollowsTheColumns)
 {
     BBrowser& list = mWindow->GetBrowser();
-    const auto width = [this] { return int(RectWidth(mWindow->GetWindowBounds(kWindowContentRgn))); };
+    const auto width = [this] { return int(RectWidth(SettledBounds())); };
     const auto columns = [&list] {
         int sum = 0;
         for (int32_t p = 0; p < list.GetColumnCount(); ++p)
@@ -329,6 +339,7 @@ TEST_F(PortfolioActionsTest, TheWindowWidthFollowsTheColumns)
     for (int i = 0; i < 12; ++i)
         mWindow->AddAction(new CPortfolioAddColumnAction(mWindow, CPortfolioColRec(kPortfolioKindSecurityName, BCFString("Name"))),
                            false, false);
+    static_cast<void>(SettledBounds());
     EXPECT_LE(RectWidth(mWindow->GetWindowBounds(kWindowStructureRgn)), RectWidth(mWindow->GetAvailableScreenBounds()));
 }
 
@@ -498,10 +509,12 @@ TEST_F(PortfolioActionsTest, ViewsChangeWithUndoAfterTheFileIsGoneAndServeAsDefa
     ASSERT_NE(other, nullptr);
     const std::vector<std::string> standard{"Ticker", "Type", "Name", "Close", "Records"};
     ASSERT_EQ(ColumnTitles(other), standard);
+    ASSERT_TRUE(WaitForWindowManager(other->GetWindowRef()));
     const int standardWidth = RectWidth(other->GetWindowBounds(kWindowContentRgn));
     other->AddAction(new CPortfolioChangeViewAction(other, file), false, false);
     EXPECT_EQ(ColumnTitles(other), view);
     // Applying the view fits the width to its columns.
+    ASSERT_TRUE(WaitForWindowManager(other->GetWindowRef()));
     EXPECT_EQ(RectWidth(other->GetWindowBounds(kWindowContentRgn)),
               other->FitWindowToBrowserWidth(other->GetBrowser(), 0, false, 0, 18));
     EXPECT_LT(RectWidth(other->GetWindowBounds(kWindowContentRgn)), standardWidth);

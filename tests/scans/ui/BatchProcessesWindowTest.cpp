@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QTabBar>
 #include <QTest>
 
@@ -554,21 +555,23 @@ TEST_F(BatchProcessesDesktopTest, RunClosedAndReopenedKeepsItsHeightAndItsTicker
     MakeFile("AAA", {2});
     Settings().exportSpec.fields = {512, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     NavDialogScript script;
-    int frameHeight = 0;
+    QRect firstFrame;
     int contentHeight = 0;
     for (int round = 1; round <= 3; ++round)
     {
         SCOPED_TRACE(round);
         CBatchProcessesWindow* window = OpenWindow(kBatchExport);
         QWidget* form = window->GetWindowRef();
+        ASSERT_TRUE(WaitForWindowManager(form));
         const QRect frame = WaitForFrame(form);
         ASSERT_FALSE(frame.isEmpty());
-        QCoreApplication::processEvents();
         SaveWidgetPicture(form, Environment().ArtefactFile("batch-processes-open-" + std::to_string(round) + ".png"));
         ExpectWhole(form, "opening " + std::to_string(round));
         if (round == 1)
-            frameHeight = frame.height(), contentHeight = form->height();
-        EXPECT_EQ(frame.height(), frameHeight);
+            firstFrame = frame, contentHeight = form->height();
+        // Where the run left it: the run takes the close box away, which shows the
+        // window anew, and its frame stays where it was.
+        EXPECT_EQ(frame, firstFrame);
         EXPECT_EQ(form->height(), contentHeight);
         // Run the export and let its save dialog be cancelled: the window closes.
         script.QueueAction(kNavUserActionCancel);

@@ -517,7 +517,7 @@ TEST_F(ResultsWindowTest, ScreenshotOfATradeListing)
     while (window->GetReportSection() != 11)
         window->StepReportSection(true);
     window->GetWindowRef()->show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitForWindowManager(window->GetWindowRef()));
     const std::string report =
         window->GetWindowRef()->findChild<QPlainTextEdit*>("reportText")->toPlainText().toStdString();
     EXPECT_FALSE(report.empty());
@@ -533,7 +533,7 @@ TEST_F(ResultsWindowTest, ClicksOnAndBelowTheTotalsRowAreConsumed)
     window->GetWindowRef()->show();
     auto* view = window->GetWindowRef()->findChild<QTreeView*>("resultsList");
     ASSERT_NE(view, nullptr);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitForWindowManager(window->GetWindowRef()));
     const QRect second = view->visualRect(view->model()->index(1, 0));
     const QRect totals = view->visualRect(view->model()->index(3, 0));
     const struct
