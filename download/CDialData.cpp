@@ -413,7 +413,7 @@ void CDialData::FinishSession(int32_t result, const CDialDataSessionRec& request
         // Timers belong to the main thread: the next run is computed here at once,
         // and the timer is armed there (or by the next schedule check).
         CDialDataSchedulesRec schedules = GetSchedules();
-        StoreNextRun(ComputeNextRun(schedules, BDate::Now()));
+        StoreNextRun(NextRunAfterStarted(schedules, BDate::Now()));
         MainThreadDispatcher dispatcher;
         {
             std::lock_guard lock(mHooksLock);
@@ -449,6 +449,9 @@ void CDialData::ScheduledSessionTimer(TTimer<CDialData>&)
         ScheduleFrom(BDate(BDate::Now().GetSeconds() + 1));
         return;
     }
+    const uint32_t now = BDate::Now().GetSeconds();
+    const uint32_t due = mNextScheduledRun.load();
+    mLastStartedRun.store(due != 0 && due <= now ? due : now);
     if (IsDQProcessDue())
         Hooks()->ReadDQProcessSettings();
     StartAutomatedSession(vexil::kDialDataAutomated);

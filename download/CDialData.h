@@ -250,6 +250,10 @@ private:
     BMPQueue* ReplyQueue();
     // Unlocked helpers.
     void StoreNextRun(BDate run);
+    // ComputeNextRun from now, but never at or before the scheduled time that last
+    // started a session: a session that ends within its own second, or fails at
+    // once, must not make that time due again.
+    BDate NextRunAfterStarted(CDialDataSchedulesRec& schedules, BDate now) const;
     std::shared_ptr<CDialDataHooks> Hooks();
 
     std::mutex mSettingsLock;   // guards everything down to mSessionTimeout
@@ -265,6 +269,7 @@ private:
     BCFString mLastReport;
     int64_t mLastReportStamp = 0;
     std::atomic<uint32_t> mNextScheduledRun{0};
+    std::atomic<uint32_t> mLastStartedRun{0};   // the scheduled time that last started a session
 
     std::atomic<bool> mQuitRequested{false};
     std::atomic<bool> mRunPending{false};

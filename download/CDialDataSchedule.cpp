@@ -96,6 +96,14 @@ void CDialData::StoreNextRun(BDate run)
     mNextScheduledRun.store(run.GetSeconds());
 }
 
+BDate CDialData::NextRunAfterStarted(CDialDataSchedulesRec& schedules, BDate now) const
+{
+    const uint32_t started = mLastStartedRun.load();
+    if (started != 0 && now.GetSeconds() <= started)
+        now = BDate(started + 1);
+    return ComputeNextRun(schedules, now);
+}
+
 void CDialData::ComputeNextScheduledSession()
 {
     ScheduleFrom(BDate::Now());
@@ -107,7 +115,7 @@ void CDialData::ScheduleFrom(BDate from)
     BDate run;
     {
         std::lock_guard lock(mSettingsLock);
-        run = ComputeNextRun(mSchedules, from);
+        run = NextRunAfterStarted(mSchedules, from);
         StoreNextRun(run);
     }
     if (run.IsNull())

@@ -91,8 +91,14 @@ double Rule(int32_t id, double x, double y, BPrice p, double step)
         const double product = std::floor(x * p.GetScaled() / (kScale * kScale));
         return ((product + (id == 69 ? 1.0 : 0.0)) / p).GetScaled();
     }
-    case 71:
-        return x - std::floor(x / kScale) * kScale;
+    case 71: {
+        // x - floor(x) by the exact remainder: dividing and multiplying back loses
+        // the digits past 2^53 scaled units and can land outside [0, 1).
+        double fraction = std::fmod(x, kScale);
+        if (fraction < 0)
+            fraction += kScale;
+        return std::round(fraction) >= kScale ? 0.0 : fraction;
+    }
     case 72:
         return std::floor(x / kScale) * kScale;
     case 73:
@@ -100,7 +106,7 @@ double Rule(int32_t id, double x, double y, BPrice p, double step)
     case 75:
         return y < x ? y : x;
     case 76:
-        return x - y * std::trunc(x / y);
+        return std::fmod(x, y);   // exact for every pair, with the sign of x
     case 77:
         return std::pow(x / kScale, p.GetDouble()) * kScale;
     case 78:

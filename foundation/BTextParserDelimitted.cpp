@@ -1,9 +1,11 @@
 #include "foundation/BTextParserDelimitted.h"
 
 #include "foundation/BStream.h"
+#include "foundation/QuotedField.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 BTextParserDelimitted::BTextParserDelimitted(BFile& file, const BSkipLineRules* settings, int32_t maxBytes,
                                              bool openFile, char delimiter, bool trimSpaces, bool stripQuotes)
@@ -68,7 +70,17 @@ bool BTextParserDelimitted::SplitLine()
     // recognised) but dropped.
     int32_t count = 0;
     size_t pos = 0;
+    unsigned char unquoted[kMaxFields];
     while (pos < length) {
+        if (mQuotedFields) {
+            const std::string_view rest(reinterpret_cast<const char*>(chars + pos), length - pos);
+            if (const auto quoted = vexil::ReadQuotedField(rest, mDelimiter, reinterpret_cast<char*>(unquoted))) {
+                if (++count <= kMaxFields)
+                    fields[count].AssignBytes(unquoted, int32_t(quoted->length));
+                pos += quoted->end + 1;
+                continue;
+            }
+        }
         const void* hit = std::memchr(chars + pos, delimiter, length - pos);
         const size_t stop = hit ? size_t(static_cast<const unsigned char*>(hit) - chars) : length;
         if (++count <= kMaxFields)

@@ -1,6 +1,7 @@
 #pragma once
 // A text parser that cuts each line at one delimiter character, detected from
-// the text when not given. Quotes do not protect delimiters.
+// the text when not given. Quotes do not protect delimiters, unless quoted
+// fields are asked for.
 
 #include "foundation/BTextParser.h"
 
@@ -21,6 +22,9 @@ public:
     // with the delimiter has a last empty field. An empty line gives no fields;
     // a line of delimiters only gives no record (false).
     bool SplitLine() override;
+    // From now on a field that begins with a double quote runs to its closing
+    // quote (foundation/QuotedField.h); other fields are cut and trimmed as before.
+    void UseQuotedFields() { mQuotedFields = true; }
     // The delimiter in use (after detection).
     char GetDelimiter() const { return mDelimiter; }
     // Counts tabs and commas in up to 500 characters from the middle of the
@@ -35,4 +39,5 @@ private:
     char mDelimiter = 0;
     bool mTrimSpaces = false;
     bool mStripQuotes = false;
+    bool mQuotedFields = false;
 };

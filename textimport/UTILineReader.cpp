@@ -1,6 +1,7 @@
 #include "textimport/UTILineReader.h"
 
 #include "foundation/LStr255.h"
+#include "foundation/QuotedField.h"
 
 #include <algorithm>
 #include <bit>
@@ -139,6 +140,11 @@ void UTILineReader::SplitFields()
     const char* const begin = mLine.data();
     const char* const end = begin + mLine.size();
     const char delimiter = mDelimiter;
+    if (std::memchr(begin, '"', mLine.size()) != nullptr)
+    {
+        SplitQuotedFields();
+        return;
+    }
     const char* start = begin;
     int32_t count = 0;
     const char* p = begin;
@@ -171,6 +177,38 @@ void UTILineReader::SplitFields()
         }
     }
     mFields[size_t(count++)] = Trimmed(std::string_view(start, size_t(end - start)));
+    mFieldCount = count;
+}
+
+void UTILineReader::SplitQuotedFields()
+{
+    // A quoted field's text, without its quotes and with doubled quotes made one,
+    // goes to mUnquoted; together the fields never outgrow the line.
+    const char* const end = mLine.data() + mLine.size();
+    const char* start = mLine.data();
+    char* out = mUnquoted.data();
+    int32_t count = 0;
+    for (;;)
+    {
+        const std::string_view rest(start, size_t(end - start));
+        const char* stop;
+        if (const std::optional<QuotedField> quoted = ReadQuotedField(rest, mDelimiter, out))
+        {
+            mFields[size_t(count++)] = std::string_view(out, quoted->length);
+            out += quoted->length;
+            stop = start + quoted->end;
+        }
+        else
+        {
+            // Without its closing quote a field is cut at the next delimiter, as any other.
+            const void* hit = std::memchr(start, mDelimiter, rest.size());
+            stop = hit ? static_cast<const char*>(hit) : end;
+            mFields[size_t(count++)] = Trimmed(std::string_view(start, size_t(stop - start)));
+        }
+        if (stop == end)
+            break;
+        start = stop + 1;
+    }
     mFieldCount = count;
 }
 

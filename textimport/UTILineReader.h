@@ -1,10 +1,12 @@
 #pragma once
 // The import job's reader: lines of a text in memory, or of a file read in pieces
 // into one reused buffer, each cut into fields at one delimiter, as views into the
-// text (nothing is copied or cleared per line). Lines
+// text, or into the reader for a quoted field (nothing is cleared per line). Lines
 // end at CR and LF in any mix; empty lines and lines of delimiters only vanish; a
-// line is cut at 255 bytes; the skip rules, when given, drop lines by length or text. Fields lose leading and
-// trailing blanks, then leading and trailing double quotes.
+// line is cut at 255 bytes; the skip rules, when given, drop lines by length or text. A field that begins
+// with a double quote runs to its closing quote, delimiters included (foundation/QuotedField.h); other
+// fields, and one whose quote never closes, end at the next delimiter and lose leading and trailing
+// blanks, then leading and trailing double quotes. A line end always ends the line.
 
 #include "foundation/BSkipLineRules.h"
 
@@ -35,6 +37,9 @@ public:
     // The text read from source, pieceSize bytes at a time, into one buffer the
     // reader keeps; a line cut at a piece's end carries over into the next.
     UTILineReader(PieceSource source, size_t pieceSize, const BSkipLineRules* skip, char delimiter);
+    // Fields point into the reader, so it stays where it was made.
+    UTILineReader(const UTILineReader&) = delete;
+    UTILineReader& operator=(const UTILineReader&) = delete;
 
     // The next line the skip rules accept; false at the end of the text.
     bool NextLine();
@@ -61,6 +66,8 @@ private:
     bool ReadPiece(size_t keepFrom);
     // Offset of the first c at or after start, or the text's size.
     size_t FindFrom(size_t start, char c) const;
+    // SplitFields for a line holding a double quote.
+    void SplitQuotedFields();
 
     std::string_view mText;
     PieceSource mSource;
@@ -77,6 +84,7 @@ private:
     bool mSplit = false;
     // A line of kMaxLineLength bytes holds at most one field more than that.
     std::array<std::string_view, kMaxLineLength + 1> mFields;
+    std::array<char, kMaxLineLength> mUnquoted;   // the current line's quoted fields
     int32_t mFieldCount = 0;
     int32_t mAccepted = 0;
     int32_t mSkipped = 0;

@@ -313,6 +313,8 @@ void DetectLayout(const BVector<char>& bytes, CUTISettingsRec& settings)
     }
 
     BTextParserDelimitted parser(bytes, skip, 0, true, true);
+    // As the import job reads its lines: a quoted "1,460,499" is one field.
+    parser.UseQuotedFields();
     const int32_t skipRecords = lineCount >= 12 ? (lineCount - 10) / 2 - 1 : 0;
     for (int32_t i = 0; i < skipRecords && parser.NextRecord(true); ++i)
     {

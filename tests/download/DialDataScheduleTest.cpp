@@ -112,6 +112,45 @@ TEST_F(DialDataScheduleTest, ARunDueDuringASessionMovesToTheNextOne)
     EXPECT_EQ(task.GetCommandQueue().GetPendingCount(), 0);
 }
 
+// A session that ends within its scheduled second (a service that answers at once,
+// or a session that fails at once) is not started again for that time, whichever
+// computation of the next run comes first; the next day's time still runs.
+TEST_F(DialDataScheduleTest, AScheduledTimeStartsOneSession)
+{
+    SetNow(MakeDate(2024, 3, 15, 19, 9));
+    CDialData& task = CDialData::GetDialData();
+    mLoop.Advance(0);
+    task.SetSessionBody(mSession.Body());
+    task.SetSchedules(Daily());
+    Pass(60);
+    ASSERT_TRUE(mSession.WaitForSessions(1));
+    ASSERT_TRUE(WaitForIdle(task));
+    // Still 19:10:00: what the session's end, the minute's check and a changed
+    // setting each do.
+    task.ComputeNextScheduledSession();
+    mLoop.Advance(0);
+    task.SetSchedules(Daily());
+    mLoop.Advance(0);
+    Pass(1);
+    EXPECT_FALSE(mSession.WaitForSessions(2, std::chrono::milliseconds(200)));
+    EXPECT_EQ(task.GetNextScheduledRun(), MakeDate(2024, 3, 18, 19, 10));
+
+    // Monday's session fails at once (no tickers to update).
+    mSession.SetResult(140);
+    SetNow(MakeDate(2024, 3, 18, 19, 10));
+    task.ComputeNextScheduledSession();
+    EXPECT_EQ(task.GetNextScheduledRun(), MakeDate(2024, 3, 18, 19, 10));
+    mLoop.Advance(0);
+    ASSERT_TRUE(mSession.WaitForSessions(2));
+    ASSERT_TRUE(WaitForIdle(task));
+    task.ComputeNextScheduledSession();
+    mLoop.Advance(0);
+    Pass(1);
+    EXPECT_FALSE(mSession.WaitForSessions(3, std::chrono::milliseconds(200)));
+    EXPECT_EQ(mSession.Requests().size(), 2u);
+    EXPECT_EQ(task.GetNextScheduledRun(), MakeDate(2024, 3, 19, 19, 10));
+}
+
 TEST_F(DialDataScheduleTest, AnAutomatedSessionInTheIntradayWindowIsTodayOnly)
 {
     struct Case

@@ -60,6 +60,38 @@ TEST(LinePathTest, ReaderCutsLinesAndFields)
     EXPECT_EQ(UTILineReader::CountLines(std::string(300, 'x') + "\n", nullptr, '\t'), 1);
 }
 
+// A field that begins with a double quote runs to its closing quote; one whose quote
+// never closes, and every other field, is cut at the next delimiter as before.
+TEST(LinePathTest, AQuotedFieldHoldsItsDelimiters)
+{
+    struct Case
+    {
+        const char* line;
+        char delimiter;
+        std::vector<std::string_view> fields;
+    };
+    const Case cases[] = {
+        {"A,\"1,460,499\",2", ',', {"A", "1,460,499", "2"}},
+        {" \"a, b\" ,\"\",\"say \"\"hi\"\"\"", ',', {"a, b", "", "say \"hi\""}},
+        {"\"x\"y,z", ',', {"xy", "z"}},
+        {"\"a,b", ',', {"a", "b"}},
+        {"a\"b,c\"", ',', {"a\"b", "c"}},
+        {"\"a,b\",", ',', {"a,b", ""}},
+        {"\"Acme Corp\" 12.5", ' ', {"Acme Corp", "12.5"}},
+        {"\"a\tb\"\t\"c", '\t', {"a\tb", "c"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        UTILineReader reader(c.line, nullptr, c.delimiter);
+        ASSERT_TRUE(reader.NextLine());
+        reader.SplitFields();
+        ASSERT_EQ(reader.FieldCount(), int32_t(c.fields.size()));
+        for (size_t i = 0; i < c.fields.size(); ++i)
+            EXPECT_EQ(reader.Field(int32_t(i + 1)), c.fields[i]) << i;
+    }
+}
+
 // Read in pieces of any size, a text gives the lines and fields it gives read at once:
 // line ends split between pieces, lines longer than the cut and than a piece.
 TEST(LinePathTest, ReaderInPiecesGivesTheLinesOfTheWholeText)

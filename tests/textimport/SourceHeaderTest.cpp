@@ -94,6 +94,10 @@ TEST_F(SourceHeaderTest, DetectionAndTagsTable)
         {"a long text is the name, a type letter the type",
          Lines("IBM,International Business Machines,S,01/05/2008,10.5", 3), true, 0, 1,
          {2, 4, 3, 6, 10, 0, 0, 0, 0, 0, 0, 0}, "Daily"},
+        // Split at its commas, the quoted name would be two texts and the volume three numbers.
+        {"quoted names and numbers with commas",
+         Lines("IBM,\"Business Machines, Inc.\",01/05/2008,10.5,\"1,460,499\"", 3), true, 0, 1,
+         {2, 4, 6, 10, 11, 0, 0, 0, 0, 0, 0, 0}, "Daily"},
     };
     for (const Case& c : cases)
     {

@@ -419,6 +419,32 @@ TEST_F(TextJobTest, TickersAndNamesOnlyCreateAndRenameWithoutImportingLines)
     EXPECT_TRUE(Merges().empty());
 }
 
+// Exports quote numbers written with thousands separators, and names holding commas:
+// such a field is read whole, a doubled quote inside it as one; a quote that never
+// closes leaves its field cut at the commas as before.
+TEST_F(TextJobTest, QuotedFieldsKeepTheirCommas)
+{
+    CUTISettingsRec s = Settings();
+    s.fields = {2, 4, 6, 7, 8, 9, 10, 11, 0, 0, 0, 0};
+    s.replaceSecurityNames = true;
+    const auto done = Import("AAA,\"Alpha, Inc.\",03/04/2024,\"1,234.5\",2,0.5,1.5,\"1,460,499\"\n"
+                             "AAA, \"Alpha \"\"A\"\", Inc.\" ,03/05/2024,1,2,0.5,1.5,\"2,235,929\"\n"
+                             "BBB,\"Beta,03/04/2024,1,2,0.5,1.5,100\n",
+                             s);
+    EXPECT_TRUE(Contains(done, "3 lines were successfully imported."));
+    const auto aaa = Lines("AAA");
+    ASSERT_EQ(aaa.size(), 2u);
+    EXPECT_DOUBLE_EQ(aaa[0].open.GetDouble(), 1234.5);
+    EXPECT_DOUBLE_EQ(aaa[0].volume.GetDouble(), 1460499);
+    EXPECT_DOUBLE_EQ(aaa[1].volume.GetDouble(), 2235929);
+    EXPECT_EQ(QFileReadHandle(Ticker("AAA", 1))->spec.GetName().ToUTF8(), "Alpha \"A\", Inc.");
+    // Unclosed: the name is "Beta" and the date its next field, as before.
+    const auto bbb = Lines("BBB");
+    ASSERT_EQ(bbb.size(), 1u);
+    EXPECT_DOUBLE_EQ(bbb[0].volume.GetDouble(), 100);
+    EXPECT_EQ(QFileReadHandle(Ticker("BBB", 1))->spec.GetName().ToUTF8(), "Beta");
+}
+
 TEST_F(TextJobTest, ExistingDatesKeptAndCounted)
 {
     Import("AAA,03/04/2024,1,2,0.5,1.5,100\n", Settings());
