@@ -78,6 +78,24 @@ BCFString ChartYAxisLabelText(BPrice value, double largestMagnitude, int16_t eff
     return (value / 1000000.0).Format(effectiveDecimals, true, false) + BCFString("M");
 }
 
+int16_t ChartYAxisLabelDecimals(BPrice step, double largestMagnitude, int16_t effectiveDecimals, bool chosen)
+{
+    if (chosen)
+        return effectiveDecimals;
+    // The step in whole scaled units (1e-5) and the label's unit in the same units.
+    const int64_t scaled = std::llabs(std::llround(step.Nearest()));
+    const int64_t unit = largestMagnitude < 10000000.0 ? 100000 : largestMagnitude < 1000000000.0 ? 100000000 : 100000000000;
+    if (scaled == 0)
+        return effectiveDecimals;
+    if (scaled % unit == 0)
+        return 0;
+    int64_t power = 1;
+    for (int16_t decimals = 0; decimals < 5; ++decimals, power *= 10)
+        if ((scaled * power) % unit == 0)
+            return decimals;
+    return 5;
+}
+
 BPrice ChartYAxisLabelStep(BPrice minimum, BPrice maximum, float span, float distance)
 {
     static constexpr double kFactors[] = {1.0, 2.5, 5.0};

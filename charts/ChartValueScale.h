@@ -50,6 +50,11 @@ int16_t ChartYAxisEffectiveDecimals(double largestMagnitude, int16_t decimals);
 // A label: the value below 10,000,000; thousands with "K" below 1,000,000,000;
 // otherwise millions with "M". Thousands separators on.
 BCFString ChartYAxisLabelText(BPrice value, double largestMagnitude, int16_t effectiveDecimals);
+// The decimals of the labels at step: those the step needs in the label's unit (the
+// value, thousands for "K", millions for "M"; at most 5), so neighbours never read
+// the same and no label carries digits its step never changes. Decimals the user
+// chose for the axis stay as effectiveDecimals gives them.
+int16_t ChartYAxisLabelDecimals(BPrice step, double largestMagnitude, int16_t effectiveDecimals, bool chosen);
 // The smallest step of 1, 2.5 or 5 times a power of ten (from 0.0001 up) whose height
 // in pixels over span exceeds distance; compared at whole scaled units.
 BPrice ChartYAxisLabelStep(BPrice minimum, BPrice maximum, float span, float distance);

@@ -2,9 +2,12 @@
 
 #include <langinfo.h>
 
+#include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "foundation/BCFString.h"
 #include "foundation/BDatePrefs.h"
@@ -331,21 +334,117 @@ BCFString BDate::GetSystemDateString(int16_t form) const
     }
 }
 
+namespace vexil {
+
+namespace {
+
+// One piece of a strftime format: a directive ("%H", "%OS", "%%") or a run of plain text.
+struct FormatPiece
+{
+    std::string text;
+    bool directive = false;
+};
+
+std::vector<FormatPiece> SplitFormat(std::string_view format)
+{
+    std::vector<FormatPiece> pieces;
+    size_t i = 0;
+    while (i < format.size())
+    {
+        if (format[i] == '%' && i + 1 < format.size())
+        {
+            size_t end = i + 2;
+            if ((format[i + 1] == 'E' || format[i + 1] == 'O') && end < format.size())
+                ++end;
+            pieces.push_back({std::string(format.substr(i, end - i)), format[i + 1] != '%'});
+            i = end;
+            continue;
+        }
+        if (pieces.empty() || pieces.back().directive)
+            pieces.push_back({});
+        pieces.back().text += format[i];
+        ++i;
+    }
+    return pieces;
+}
+
+// The format with its composite time directives written out in their parts.
+std::string ExpandTimeDirectives(std::string_view format, std::string_view twelveHourFormat)
+{
+    const bool usableTwelveHour =
+        !twelveHourFormat.empty() && twelveHourFormat.find("%r") == std::string_view::npos;
+    const std::string_view twelveHour = usableTwelveHour ? twelveHourFormat : std::string_view("%I:%M:%S %p");
+    std::string expanded;
+    for (const FormatPiece& piece : SplitFormat(format))
+    {
+        if (!piece.directive)
+            expanded += piece.text;
+        else if (piece.text == "%T" || piece.text == "%X" || piece.text == "%EX")
+            expanded += "%H:%M:%S";
+        else if (piece.text == "%R")
+            expanded += "%H:%M";
+        else if (piece.text == "%r")
+            expanded += ExpandTimeDirectives(twelveHour, "%I:%M:%S %p");
+        else
+            expanded += piece.text;
+    }
+    return expanded;
+}
+
+// A word right after the seconds is their unit ("s", "秒"); a space or a mark is the
+// separator of what follows.
+bool StartsWithWord(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    const auto c = static_cast<unsigned char>(text[0]);
+    return c >= 0x80 || std::isalpha(c) != 0;
+}
+
+} // namespace
+
+std::string TimeFormatWithoutSeconds(std::string_view format, std::string_view twelveHourFormat)
+{
+    std::vector<FormatPiece> pieces = SplitFormat(ExpandTimeDirectives(format, twelveHourFormat));
+    for (size_t i = 0; i < pieces.size();)
+    {
+        if (!pieces[i].directive || (pieces[i].text != "%S" && pieces[i].text != "%OS"))
+        {
+            ++i;
+            continue;
+        }
+        const bool unitFollows = i + 1 < pieces.size() && !pieces[i + 1].directive && StartsWithWord(pieces[i + 1].text);
+        const bool separatorBefore = i > 0 && !pieces[i - 1].directive;
+        if (unitFollows && separatorBefore)
+        {
+            // "%M分%S秒": the seconds' unit goes, the minutes' stays.
+            pieces.erase(pieces.begin() + std::ptrdiff_t(i), pieces.begin() + std::ptrdiff_t(i + 2));
+        }
+        else if (separatorBefore)
+        {
+            pieces.erase(pieces.begin() + std::ptrdiff_t(i - 1), pieces.begin() + std::ptrdiff_t(i + 1));
+            --i;
+        }
+        else
+        {
+            pieces.erase(pieces.begin() + std::ptrdiff_t(i));
+        }
+    }
+    std::string result;
+    for (const FormatPiece& piece : pieces)
+        result += piece.text;
+    return result;
+}
+
+} // namespace vexil
+
 BCFString BDate::GetTimeString(bool alwaysSeconds, bool neverSeconds) const
 {
     const std::tm tm = ToTm(*this);
     const bool withSeconds = !neverSeconds && (alwaysSeconds || tm.tm_sec != 0);
-    std::string format = nl_langinfo(T_FMT);
-    if (!withSeconds)
-    {
-        // Drop the seconds directive and the separator before it ("%H:%M:%S" -> "%H:%M").
-        const size_t at = format.find("%S");
-        if (at != std::string::npos)
-        {
-            const size_t from = at > 0 && format[at - 1] != '%' && (at < 2 || format[at - 2] != '%') ? at - 1 : at;
-            format.erase(from, at + 2 - from);
-        }
-    }
+    if (withSeconds)
+        return FormatTm(tm, nl_langinfo(T_FMT));
+    const std::string format = vexil::TimeFormatWithoutSeconds(nl_langinfo(T_FMT), nl_langinfo(T_FMT_AMPM));
     return FormatTm(tm, format.c_str());
 }
 

@@ -30,6 +30,13 @@ struct DateTimeRec
     int16_t dayOfWeek = 0;
 };
 
+// A strftime time format with the seconds taken out: %T, %R, %r and %X (and %EX)
+// are first written out (%r as twelveHourFormat, the locale's 12-hour format, or
+// "%I:%M:%S %p" when that is empty or itself refers to %r), then each %S or %OS goes
+// with the separator before it, or with its unit when a word follows it directly
+// ("%H:%M:%S %p" -> "%H:%M %p", "%Hh%Mm%Ss" -> "%Hh%Mm").
+std::string TimeFormatWithoutSeconds(std::string_view format, std::string_view twelveHourFormat = {});
+
 } // namespace vexil
 
 class BDate

@@ -8,6 +8,7 @@
 #include "ui/BrowserOrder.h"
 #include "ui/BrowserPopupCell.h"
 #include "ui/BrowserView.h"
+#include "ui/PaletteShades.h"
 #include "ui/QtEventTarget.h"
 
 #include <QApplication>
@@ -492,7 +493,8 @@ void BBrowser::SetRowColor(const RGBColor& color)
         const bool striped = GetRowColor(stripe);
         if (striped) {
             QPalette palette = view->palette();
-            palette.setColor(QPalette::AlternateBase, QColor::fromRgba64(stripe.red, stripe.green, stripe.blue));
+            palette.setColor(QPalette::AlternateBase,
+                             vexil::StripeColour(palette, QColor::fromRgba64(stripe.red, stripe.green, stripe.blue)));
             view->setPalette(palette);
         }
         view->setAlternatingRowColors(striped);

@@ -1,6 +1,7 @@
 #include "ui/BrowserCellDrawing.h"
 
 #include "ui/BApplication.h"
+#include "ui/PaletteShades.h"
 #include "ui/QtPlatformTypes.h"
 #include "ui/QtStrings.h"
 
@@ -87,6 +88,29 @@ void DrawPopUpArrow(QPainter& painter, const Rect& cell, const QColor& color)
     painter.restore();
 }
 
+// The colour under a cell's text: the cell's own background, the stripe of an odd
+// row, or the list's base.
+QColor CellFill(const BBrowser& list, const BBrowserDrawInfo& info, DataBrowserItemID item, const RGBColor* background)
+{
+    const QPalette& palette = PaletteOf(list);
+    if (background)
+        return ToQColor(*background);
+    if (info.hasRowColor && list.GetItemRow(item) % 2 == 1)
+        return StripeColour(palette, ToQColor(info.rowColor));
+    return palette.color(QPalette::Active, QPalette::Base);
+}
+
+// Black or the colour asked for on a light palette. On a dark palette's dark rows
+// the palette's text colour, and a colour asked for (a rise's green, a fall's red)
+// in a shade light enough to read.
+QColor CellTextColour(const BBrowser& list, const QColor& fill, const RGBColor* wanted)
+{
+    const QPalette& palette = PaletteOf(list);
+    if (!IsDarkPalette(palette) || !IsDarkColour(fill))
+        return wanted ? ToQColor(*wanted) : QColor(Qt::black);
+    return LightenedToRead(wanted ? ToQColor(*wanted) : palette.color(QPalette::Active, QPalette::Text), fill);
+}
+
 } // namespace
 
 bool GetCustomDrawInfo(const BBrowser& list, BBrowserDrawInfo& info)
@@ -152,7 +176,7 @@ bool DrawCellBackground(QPainter& painter, const CellBackground& request)
     if (request.background)
         painter.fillRect(cell, ToQColor(*request.background));
     else if (info->hasRowColor && oddRow)
-        painter.fillRect(cell, ToQColor(info->rowColor));
+        painter.fillRect(cell, StripeColour(palette, ToQColor(info->rowColor)));
     else if (request.info || info->hasBorder)
         painter.fillRect(cell, palette.color(QPalette::Active, QPalette::Base));
     bool active = false;
@@ -194,11 +218,9 @@ void DrawTextCell(QPainter& painter, const TextCell& request)
         request.icon->paint(&painter, ToQRect(CellIconRect(request.cell, clip, rowHeight, listTop)));
         painter.restore();
     }
-    QColor textColor = Qt::black;
-    if (white)
-        textColor = Qt::white;
-    else if (request.textColor)
-        textColor = ToQColor(*request.textColor);
+    const QColor textColor =
+        white ? QColor(Qt::white)
+              : CellTextColour(list, CellFill(list, *info, request.item, request.background), request.textColor);
     if (request.themeFontID != kCellFontCurrent && list.GetControlRef())
         painter.setFont(list.GetControlRef()->font());
     const QRect textRect =
@@ -233,11 +255,15 @@ void DrawTextCellFlipped(QPainter& painter, BBrowser& list, const BCFString& tex
 
 QColor TextCellQDColor(const TextCellQD& request)
 {
+    const BBrowser& list = *request.list;
+    BBrowserDrawInfo info;
+    GetCustomDrawInfo(list, info);
+    const QColor fill = CellFill(list, info, kDataBrowserNoItem, request.background);
     if (request.textColor)
-        return ToQColor(*request.textColor);
+        return CellTextColour(list, fill, request.textColor);
     const bool selected = request.state == kDataBrowserItemIsSelected;
-    return selected && SelectionIsActive(*request.list, g_ApplicationIsFront, false) ? QColor(Qt::white)
-                                                                                     : QColor(Qt::black);
+    return selected && SelectionIsActive(list, g_ApplicationIsFront, false) ? QColor(Qt::white)
+                                                                            : CellTextColour(list, fill, nullptr);
 }
 
 void DrawTextCellQD(QPainter& painter, const TextCellQD& request)
@@ -325,7 +351,8 @@ void PaintEmptyAreaStripes(QPainter& painter, const BBrowser& list)
     const std::vector<StripeRect> stripes = EmptyAreaStripes(layout, listRect.right - listRect.left + info.rightInset);
     if (stripes.empty())
         return;
-    const QColor color = info.hasRowColor ? ToQColor(info.rowColor) : QColor(Qt::white);
+    const QColor color =
+        info.hasRowColor ? StripeColour(PaletteOf(list), ToQColor(info.rowColor)) : PaletteOf(list).color(QPalette::Base);
     const QRect rowsArea(QPoint(listRect.left, listRect.top + info.topInset),
                          QPoint(listRect.right + info.rightInset - 1, listRect.bottom - info.bottomInset - 1));
     painter.save();

@@ -350,6 +350,7 @@ void CChartView::SetupPaneAxisViews(int32_t pane)
                        int16_t(vexil::kChartPaneHeadingHeight), axis->logScaleInEffect != 0,
                        axis->GetDecimalPlaces(GetQuoteDecimalPlaces()), int16_t(mChart.panes.size()), anyHidden,
                        axis->id);
+            view.SetDecimalsChosen(axis->specs.decimals != vexil::kAutomaticDecimals);
         } else {
             view.Clear();
             view.SetColors(specs.background, specs.frameColor, specs.textColor);

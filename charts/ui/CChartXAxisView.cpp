@@ -249,17 +249,42 @@ void CChartXAxisView::DrawTicksAndLabels(StCGContext& context, const Colors& col
         const int32_t bottom = s == 1 && mPeriodicity == vexil::kChartDaily ? 1 : 2;
         vexil::FillChartSegment(painter, x, 0, x, bottom, colors.grid);
     };
+    const vexil::TextMeasurer& measurer = vexil::GetTextMeasurer();
+    mLabels.clear();
+    // A label that would run into the one before it on its row is left out: monthly
+    // bars shown daily start a month at every bar.
+    auto place = [&](const BCFString& label, int32_t x, int32_t row) {
+        const int32_t labelWidth = int32_t(std::ceil(measurer.Measure(label, font).width));
+        for (auto it = mLabels.rbegin(); it != mLabels.rend(); ++it)
+            if (it->row == row) {
+                if (x < it->right + 2)
+                    return false;
+                break;
+            }
+        mLabels.push_back(DrawnLabel{label, x, x + labelWidth, row});
+        return true;
+    };
+    auto insideLastLabel = [&](int32_t x, int32_t row) {
+        for (auto it = mLabels.rbegin(); it != mLabels.rend(); ++it)
+            if (it->row == row)
+                return x >= it->left && x <= it->right;
+        return false;
+    };
     auto drawText = [&](const BCFString& label, int32_t x, int32_t y) {
+        if (!place(label, x, y))
+            return;
         painter.setPen(colors.text);
         BTextLayout(label, font).Draw(&painter, int16_t(x), int16_t(y), 0, 0);
     };
     auto drawMonthLabel = [&](int16_t month, int32_t x) {
         const auto& labels = mDensity.monthForm == 1 ? mMetrics.initials : mMetrics.names;
+        const BCFString& label = labels[size_t(std::clamp<int16_t>(month, 1, 12) - 1)];
+        if (!place(label, x, row2 - 1))
+            return;
         // Set on a baseline that keeps the descenders ("g", "y") clear of the line
         // below the row.
         painter.setPen(colors.text);
-        BTextLayout(labels[size_t(std::clamp<int16_t>(month, 1, 12) - 1)], font)
-            .Draw(&painter, int16_t(x), int16_t(row2 - 1), 0, -1);
+        BTextLayout(label, font).Draw(&painter, int16_t(x), int16_t(row2 - 1), 0, -1);
     };
 
     const BDate firstDate = DateOf(mSeries, mFirstVisible);
@@ -276,7 +301,6 @@ void CChartXAxisView::DrawTicksAndLabels(StCGContext& context, const Colors& col
     }
 
     const BDatePrefs& prefs = BDatePrefs::Get();
-    const vexil::TextMeasurer& measurer = vexil::GetTextMeasurer();
     bool yearLabelPending = true;
     int32_t x = m;
     for (int32_t bar = mFirstVisible; bar <= mLastVisible; ++bar) {
@@ -299,7 +323,8 @@ void CChartXAxisView::DrawTicksAndLabels(StCGContext& context, const Colors& col
             if (mGridChoice == 4 || (mGridChoice == 5 && month % 3 == 1))
                 gridMark(boundary);
             if (twoRows && monthLabels) {
-                if (mDensity.monthStep == 1)
+                // No separator through the month name before it.
+                if (mDensity.monthStep == 1 && !insideLastLabel(boundary, row2 - 1))
                     tick(boundary, row1, row2);
                 if (month % mDensity.monthStep == 0 && float(x) + widest < float(right)) {
                     if (mDensity.monthStep == 1)

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class StCGContext;
 
@@ -63,6 +64,16 @@ public:
     // The pointing hand.
     OSStatus SetCursor(BCarbonEvent event, Point point, uint32_t modifiers) override;
 
+    // A label of the last draw: its text, its left and right edges and its baseline row.
+    struct DrawnLabel
+    {
+        BCFString text;
+        int32_t left = 0;
+        int32_t right = 0;
+        int32_t row = 0;
+    };
+    const std::vector<DrawnLabel>& GetDrawnLabels() const { return mLabels; }
+
     const BVector<float>& GetWeekPositions() const { return mWeeks; }
     const BVector<float>& GetMonthPositions() const { return mMonths; }
     const BVector<float>& GetQuarterPositions() const { return mQuarters; }
@@ -74,6 +85,7 @@ private:
     void DrawFrame(StCGContext& context, const Colors& colors, float width, float height);
     void DrawTicksAndLabels(StCGContext& context, const Colors& colors, float width, float height);
 
+    std::vector<DrawnLabel> mLabels;
     BRGBAColorRec mBackground{0, 0, 0, 1};
     CChartDualRGBARec mFrame;
     CChartDualRGBARec mText;

@@ -87,6 +87,12 @@ void CChartYAxisView::SetDecimals(int16_t decimals)
     SetNeedsDisplay();
 }
 
+void CChartYAxisView::SetDecimalsChosen(bool chosen)
+{
+    mDecimalsChosen = chosen;
+    SetNeedsDisplay();
+}
+
 void CChartYAxisView::SetPaneCount(int16_t paneCount)
 {
     mPaneCount = paneCount;
@@ -174,9 +180,11 @@ void CChartYAxisView::Draw(StCGContext& context, int32_t flags)
 
     const ATSUStyle font = vexil::ChartFont(kYAxisLabelSize);
     painter->setPen(textColor);
+    const int16_t decimals =
+        vexil::ChartYAxisLabelDecimals(ticks.step, mLargestMagnitude, mEffectiveDecimals, mDecimalsChosen);
     for (size_t i = 0; i < ticks.labelValues.size(); ++i) {
         const float y = ticks.majorRows[i] + float(mHeadingOffset);
-        const BCFString text = vexil::ChartYAxisLabelText(ticks.labelValues[i], mLargestMagnitude, mEffectiveDecimals);
+        const BCFString text = vexil::ChartYAxisLabelText(ticks.labelValues[i], mLargestMagnitude, decimals);
         const BTextLayout label(text, font);
         if (y + float(label.GetImageHeight()) * 0.5f < mBase) {
             label.Draw(painter, int16_t(left ? width - 5.0f : 5.0f), int16_t(y), left ? -1 : 0, 999);

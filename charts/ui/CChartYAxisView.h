@@ -30,6 +30,9 @@ public:
     void SetRangeAndFormat(BPrice minimum, BPrice maximum, bool logarithmic, int16_t decimals);
     void SetColors(const BRGBAColorRec& background, const CChartDualRGBARec& frame, const CChartDualRGBARec& text);
     void SetDecimals(int16_t decimals);
+    // Whether the user chose the axis's decimals: the labels then keep them; else they
+    // take the decimals their step needs.
+    void SetDecimalsChosen(bool chosen);
     void SetPaneCount(int16_t paneCount);
     // No axis: range 0, tag -1.
     void Clear();
@@ -82,6 +85,7 @@ private:
     BRGBAColorRec mResolvedText{0, 0, 0, 1};
     double mLargestMagnitude = 0;
     int16_t mEffectiveDecimals = 2;
+    bool mDecimalsChosen = false;
     float mSpan = 0;
     float mBase = 0;
     BPrice mLinearScale;

@@ -10,6 +10,8 @@
 #include "foundation/AliasRecord.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
+#include "foundation/BDatePrefs.h"
+#include "foundation/BPricePrefs.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/ErrorTexts.h"
@@ -199,6 +201,27 @@ void CSystemTestResultsWindow::InitWindow()
 {
     vexil::RegisterSystemTestForms();
     mDoc.SettingsRecapText = BuildSystemTestReportHeader(mDoc);
+    if (!BDatePrefs::Get().HasListener(this))
+    {
+        BDatePrefs::Get().AddListener(this);
+        BPricePrefs::Get().AddListener(this);
+    }
+}
+
+void CSystemTestResultsWindow::ReceiveMessage(MessageT message, int32_t size, void* parameter)
+{
+    if (message != BDatePrefs::kChangedMessage && message != BPricePrefs::kChangedMessage)
+    {
+        BDocument::ReceiveMessage(message, size, parameter);
+        return;
+    }
+    // The recap is display text made from the run's records: made again, it changes
+    // nothing a save would keep differently, so the document stays as it was.
+    mDoc.SettingsRecapText = BuildSystemTestReportHeader(mDoc);
+    if (GetWindowRef() == nullptr)
+        return;
+    ShowHeading();
+    ShowReport();
 }
 
 bool CSystemTestResultsWindow::OpenWindow(const fs::path& file)

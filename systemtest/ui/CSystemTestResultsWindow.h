@@ -71,6 +71,9 @@ public:
     void GetSizeLimits(Point& minimum, Point& maximum) override;
     void DefineWidgets() override;
     void SetWidgets() override;
+    // The number and date preferences' changes: the heading, the settings recap and the
+    // report are made again in the new forms, as the list draws, the document unchanged.
+    void ReceiveMessage(MessageT message, int32_t size, void* parameter) override;
     void ReadFromFile(BFile& file) override;
     // The save-as sheet of the System Tests database: the run's name proposed, its
     // folder menu, and the results file saved last (else the System Tests folder).
@@ -107,6 +110,8 @@ public:
 
     // ---- The report and the split
     void ShowReport();
+    // The run's description under the title.
+    void ShowHeading();
     // Steps the section pop-up back (left) or forward, past the separators.
     void StepReportSection(bool forward);
     int32_t GetReportSection() const;

@@ -169,9 +169,7 @@ void CSystemTestResultsWindow::SetWidgets()
     if (mToolbar.GetItemCount() > 0)
         mToolbar.GetItem(0).SetActive(mDoc.TestedItems.GetCount() > 0);
     BStaticText(Control(window, 1000)).SetText(mDoc.Spec.GetTitleText());
-    // Labels break lines at line feeds.
-    if (auto* description = qobject_cast<QLabel*>(Control(window, 1100)))
-        description->setText(QString::fromStdString(vexil::GetRunDescription(mDoc).ToUTF8()).replace('\r', '\n'));
+    ShowHeading();
 
     // Rank and Ticker come with every list; the optional columns follow the format.
     for (int32_t column : {-1, 0})
@@ -537,6 +535,13 @@ int32_t CSystemTestResultsWindow::GetReportSection() const
 {
     const int32_t section = mSectionPopup.GetValue();
     return IsSystemTestReportSection(section) ? section : 1;
+}
+
+void CSystemTestResultsWindow::ShowHeading()
+{
+    // Labels break lines at line feeds.
+    if (auto* description = qobject_cast<QLabel*>(Control(GetWindowRef(), 1100)))
+        description->setText(QString::fromStdString(vexil::GetRunDescription(mDoc).ToUTF8()).replace('\r', '\n'));
 }
 
 void CSystemTestResultsWindow::ShowReport()

@@ -82,6 +82,21 @@ TEST_F(ChartValueScaleTest, LabelsInThousandsFromTenMillionAndMillionsFromABilli
         EXPECT_EQ(vexil::ChartYAxisLabelText(BPrice::FromDouble(c.value), c.magnitude, c.decimals).ToUTF8(), c.text);
 }
 
+TEST_F(ChartValueScaleTest, LabelsTakeTheDecimalsTheirStepNeedsUnlessChosen)
+{
+    struct Case { double step, magnitude; int16_t effective; bool chosen; int16_t decimals; };
+    for (const Case& c : {Case{0.0005, 0, 3, false, 4}, Case{0.00025, 0, 3, false, 5}, Case{0.0001, 0, 2, false, 4},
+                          Case{0.0005, 0, 3, true, 3}, Case{25000, 541000, 2, false, 0}, Case{2.5, 150, 3, false, 1},
+                          Case{5, 150, 3, false, 0}, Case{2500, 25000000, 0, false, 1},
+                          Case{2500000, 25000000, 0, false, 0}, Case{25000, 541000, 2, true, 2}})
+        EXPECT_EQ(vexil::ChartYAxisLabelDecimals(BPrice::FromDouble(c.step), c.magnitude, c.effective, c.chosen),
+                  c.decimals)
+            << c.step << " " << c.chosen;
+    // Penny-stock labels at a 0.0005 step read apart.
+    EXPECT_EQ(vexil::ChartYAxisLabelText(BPrice::FromDouble(0.0145), 0, 4).ToUTF8(), "0.0145");
+    EXPECT_EQ(vexil::ChartYAxisLabelText(BPrice::FromDouble(530000), 541000, 0).ToUTF8(), "530,000");
+}
+
 TEST_F(ChartValueScaleTest, TicksOfAnAxisViewNeverLabelTheMinimum)
 {
     // View 218 high, heading 14: span 200, base 215; step 25 for a distance of 30.

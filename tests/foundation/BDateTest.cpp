@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <string_view>
 
 #include "containers/BVectorSorted.h"
 #include "foundation/BCFString.h"
@@ -346,6 +348,43 @@ TEST(BDateText, ParseTime)
     {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(BDate::ParseTime(BCFString(r.text)), r.seconds);
+    }
+}
+
+TEST(BDateText, TimeFormatsWithoutSeconds)
+{
+    struct Row
+    {
+        const char* format;
+        const char* twelveHour;
+        const char* expected;
+    } rows[] = {
+        {"%T", "", "%H:%M"},
+        {"%r", "%I:%M:%S %p", "%I:%M %p"},
+        {"%r", "", "%I:%M %p"},
+        {"%R", "", "%H:%M"},
+        {"%X", "", "%H:%M"},
+        {"%H:%M:%S", "", "%H:%M"},
+        {"%I:%M:%S %p", "", "%I:%M %p"},
+        {"%OH:%OM:%OS", "", "%OH:%OM"},
+        {"%Hh%Mm%Ss", "", "%Hh%Mm"},
+        {"%H.%M.%S Uhr", "", "%H.%M Uhr"},
+        {"%p %l:%M:%S", "", "%p %l:%M"},
+        {"100%% %T", "", "100%% %H:%M"},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.format);
+        const std::string format = vexil::TimeFormatWithoutSeconds(r.format, r.twelveHour);
+        EXPECT_EQ(format, r.expected);
+        // Whatever the format, the text for a time with seconds shows none of them.
+        std::tm tm{};
+        tm.tm_hour = 6;
+        tm.tm_min = 8;
+        tm.tm_sec = 9;
+        char text[64];
+        const size_t n = std::strftime(text, sizeof text, format.c_str(), &tm);
+        EXPECT_EQ(std::string_view(text, n).find("09"), std::string_view::npos) << std::string_view(text, n);
     }
 }
 

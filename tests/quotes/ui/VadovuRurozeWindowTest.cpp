@@ -16,28 +16,35 @@
 #include "quotes/ui/CQuoteFileEditDialog.h"
 #include "quotes/ui/CQuotesWindow.h"
 #include "tests/quotes/QuoteEditorFixture.h"
+#include "tests/ui/DarkPaletteTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BHIView.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserTypes.h"
+#include "ui/PaletteShades.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QRect>
 #include <QTest>
 #include <QLineEdit>
+#include <QPalette>
 #include <QMessageBox>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+#include <algorithm>
 
 namespace vexil::test {
 namespace {
@@ -483,6 +490,63 @@ TEST_F(VadovuRurozeWindowTest, ScreenshotOverFortyTickers)
     QApplication::processEvents();
     const QImage image = SaveWidgetPicture(widget, Environment().ArtefactFile("vadovururoze-window.png"));
     EXPECT_EQ(widget->width(), image.width());
+}
+
+// The most frequent colour in the rectangle, and the most frequent of the others
+// (with unsmoothed text, the colour the text is drawn with).
+std::pair<QColor, QColor> FillAndInk(const QImage& image, const QRect& rect)
+{
+    std::map<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    std::vector<std::pair<int, QRgb>> byCount;
+    for (const auto& [rgb, count] : counts)
+        byCount.emplace_back(count, rgb);
+    std::sort(byCount.rbegin(), byCount.rend());
+    return {QColor(byCount[0].second), byCount.size() > 1 ? QColor(byCount[1].second) : QColor()};
+}
+
+TEST_F(VadovuRurozeWindowTest, UnderADarkPaletteEveryRowReadsLightOnDark)
+{
+    const ScopedDarkPalette dark;
+
+    // Rises and falls on both kinds of rows.
+    MakeFile(Stock("AAA"), {QuoteLine(0, 10), QuoteLine(1, 11)});
+    MakeFile(Stock("BBB"), {QuoteLine(0, 10), QuoteLine(1, 9)});
+    MakeFile(Stock("CCC"), {QuoteLine(0, 10), QuoteLine(1, 9)});
+    MakeFile(Stock("DDD"), {QuoteLine(0, 10), QuoteLine(1, 11)});
+    CVadovuRurozeWindow& window = *CVadovuRurozeWindow::ShowVadovuRurozeWindow();
+    SelectRows(window, {});
+    QWidget* control = window.GetList().GetControlRef();
+    QFont font = control->font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    control->setFont(font);
+    QApplication::processEvents();
+    SaveWidgetPicture(window.GetWindowRef(), Environment().ArtefactFile("vadovururoze-window-dark.png"));
+    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    QColor rowFill[2];
+    for (DataBrowserItemID item = 1; item <= 4; ++item)
+    {
+        const int row = int(window.GetList().GetItemRow(item)) % 2;
+        for (const DataBrowserPropertyID column : {kVadovuRurozeTickerColumn, kVadovuRurozeChangeColumn})
+        {
+            SCOPED_TRACE("item " + std::to_string(item) + (column == kVadovuRurozeTickerColumn ? " ticker" : " change"));
+            Rect r{};
+            ASSERT_EQ(noErr, window.GetList().GetItemPartBounds(item, column, r));
+            const auto [fill, ink] = FillAndInk(image, QRect(r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2));
+            EXPECT_TRUE(IsDarkColour(fill)) << fill.name().toStdString();
+            ASSERT_TRUE(ink.isValid());
+            EXPECT_GE(ContrastRatio(ink, fill), kReadableContrast) << ink.name().toStdString() << " on " << fill.name().toStdString();
+            if (column == kVadovuRurozeTickerColumn)
+                EXPECT_FALSE(IsDarkColour(ink)) << ink.name().toStdString();
+            rowFill[row] = fill;
+        }
+    }
+    // The rows alternate two dark shades.
+    EXPECT_NE(rowFill[0], rowFill[1]);
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "app/ui/DocumentOpeners.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/AliasRecord.h"
+#include "foundation/BDatePrefs.h"
+#include "foundation/BPricePrefs.h"
 #include "foundation/MainLoop.h"
 #include "foundation/Scrap.h"
 #include "systemtest/SystemTestChartOpener.h"
@@ -524,6 +526,45 @@ TEST_F(ResultsWindowTest, ScreenshotOfATradeListing)
     const QImage image = SaveWidgetPicture(window->GetWindowRef(),
                                            Environment().ArtefactFile("system-test-results-trade-listing.png"));
     EXPECT_EQ(image.width(), 636);
+}
+
+TEST_F(ResultsWindowTest, HeadingAndReportFollowTheNumberAndDatePreferences)
+{
+    CSystemTestSpecRec spec = Spec(kTestBatchTickers);
+    spec.Acctg.Commissions = BPrice::FromDouble(0.5);
+    spec.Acctg.CommissionType = 1;
+    CSystemTestResultsWindow* window = Run(spec);
+    ASSERT_NE(window, nullptr);
+    window->GetWindowRef()->show();
+    // As after a save: the preferences' changes below must not mark it changed.
+    window->SetModified(false);
+    QLabel* heading = nullptr;
+    for (QLabel* label : window->GetWindowRef()->findChildren<QLabel*>())
+        if (label->property("controlId").toInt() == 1100)
+            heading = label;
+    ASSERT_NE(heading, nullptr);
+    auto* report = window->GetWindowRef()->findChild<QPlainTextEdit*>("reportText");
+    ASSERT_NE(report, nullptr);
+    auto testRange = [report] {
+        const std::string text = report->toPlainText().toStdString();
+        const size_t at = text.find("Test Range:");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_NE(heading->text().toStdString().find("0.5"), std::string::npos) << heading->text().toStdString();
+    ASSERT_NE(testRange().find('/'), std::string::npos) << testRange();
+
+    BPricePrefs::Get().decimalMarker = ',';
+    BPricePrefs::Get().thousandsMarker = '.';
+    BPricePrefs::Get().SendMessage(BPricePrefs::kChangedMessage, 0, nullptr);
+    BDatePrefs::Get().separator = '-';
+    BDatePrefs::Get().SendMessage(BDatePrefs::kChangedMessage, 0, nullptr);
+
+    EXPECT_NE(heading->text().toStdString().find("0,5"), std::string::npos) << heading->text().toStdString();
+    EXPECT_EQ(testRange().find('/'), std::string::npos) << testRange();
+    EXPECT_NE(testRange().find('-'), std::string::npos) << testRange();
+    EXPECT_NE(window->GetDocument().SettingsRecapText.ToUTF8().find("0,5"), std::string::npos);
+    EXPECT_FALSE(window->GetWindowRef()->isWindowModified());
+    SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("system-test-results-preferences-changed.png"));
 }
 
 TEST_F(ResultsWindowTest, ClicksOnAndBelowTheTotalsRowAreConsumed)
