@@ -5,6 +5,7 @@
 #include "app/StartupPreferences.h"
 #include "app/ui/DatabaseMenuBuilders.h"
 #include "app/ui/FileBrowserPopupSubclasses.h"
+#include "charts/CChartWindowPrefs.h"
 #include "charts/ui/CChartWindow.h"
 #include "foundation/BDate.h"
 #include "foundation/BDatePrefs.h"
@@ -137,27 +138,35 @@ int32_t LoadLong(const char* key, int32_t fallback)
     return value;
 }
 
-// ---- Suites: the chart-window keys, read back whole at every change
-constexpr std::pair<int32_t, const char*> kSuiteBoxes[] = {
-    {1510, "CChartWindowSyncContent"},
-    {1520, "CChartWindowSyncXAxis"},
-    {1530, "CChartWindowNavigatorVisible"},
-    {1595, "CChartWindowContentChangeRequiresReturn"},
-    {1585, "CChartWindowPrintAllBackgroundsWhite"},
-    {1586, "CChartWindowPrintBlackAndWhite"},
+// ---- Suites: the chart window's preferences, read back whole at every change.
+// They are read and written through the chart window's own record, so a key not
+// stored yet shows the default the chart windows use.
+using SuiteBox = bool CChartWindowPrefs::*;
+constexpr std::pair<int32_t, SuiteBox> kSuiteBoxes[] = {
+    {1510, &CChartWindowPrefs::syncContent},
+    {1520, &CChartWindowPrefs::syncXAxis},
+    {1530, &CChartWindowPrefs::navigatorVisible},
+    {1595, &CChartWindowPrefs::contentChangeRequiresReturn},
+    {1585, &CChartWindowPrefs::printAllBackgroundsWhite},
+    {1586, &CChartWindowPrefs::printBlackAndWhite},
 };
+
+CChartWindowPrefs LoadChartWindowPrefs()
+{
+    CChartWindowPrefs prefs;
+    prefs.Load();
+    return prefs;
+}
 
 // The default layout of new chart windows: the layouts of the chart window's menu.
 // The sync items that menu can carry are switches, not layouts, so the pop-up
 // leaves them out: chosen, they would be stored as a layout no window knows.
-void LoadLayoutPopup(WindowRef window)
+void LoadLayoutPopup(WindowRef window, uint32_t stored)
 {
     const std::shared_ptr<MenuModel> layouts = CChartWindow::BuildLayoutMenu(false, false, false);
     BPopupMenu popup;
     popup.AttachByID(1551, window);
     popup.SetOwnedMenuRefData(MakePopupMenuFrom(*layouts));
-    uint32_t stored = FourCharCode("CL11");
-    BUPrefs::LoadULong(BCFString("CChartWindowLayout"), stored);
     const int32_t index = layouts->FindCommand(stored);
     const int32_t first = layouts->FindCommand(FourCharCode("CL11"));
     popup.SetSelectedItem(uint16_t((index >= 0 ? index : first) + 1));
@@ -174,29 +183,31 @@ OSType ChosenLayout(WindowRef window)
 
 void LoadSuites(WindowRef window)
 {
-    for (const auto& [id, key] : kSuiteBoxes)
-        SetBoxChecked(window, id, LoadBool(key));
-    const NavigatorChoice navigator{LoadLong("CChartWindowNavigatorMode", 1),
-                                    LoadLong("CChartWindowNavigatorSecType", 0)};
-    SetPopupItem(window, 1541, NavigatorItemForChoice(navigator));
-    SetPopupItem(window, 1591, NavigatorItemForWidth(LoadLong("CChartWindowViewsPadding", 0)));
-    SetPopupItem(window, 1581, LoadLong("CChartWindowPrintScaling", 1));
-    LoadLayoutPopup(window);
+    const CChartWindowPrefs prefs = LoadChartWindowPrefs();
+    for (const auto& [id, box] : kSuiteBoxes)
+        SetBoxChecked(window, id, prefs.*box);
+    SetPopupItem(window, 1541, NavigatorItemForChoice({prefs.navigatorMode, prefs.navigatorSecType}));
+    SetPopupItem(window, 1591, NavigatorItemForWidth(prefs.viewsPadding));
+    SetPopupItem(window, 1581, prefs.printScaling);
+    LoadLayoutPopup(window, prefs.layout);
     // Black and white only means something on white backgrounds; its own value stays.
     SetEnabled(window, 1586, IsBoxChecked(window, 1585));
 }
 
 void ApplySuites(WindowRef window)
 {
-    for (const auto& [id, key] : kSuiteBoxes)
-        BUPrefs::SaveBoolean(BCFString(key), IsBoxChecked(window, id));
+    // Keys the pane does not show (the navigator's portfolio) are written back as read.
+    CChartWindowPrefs prefs = LoadChartWindowPrefs();
+    for (const auto& [id, box] : kSuiteBoxes)
+        prefs.*box = IsBoxChecked(window, id);
     const NavigatorChoice navigator = NavigatorChoiceForItem(PopupItem(window, 1541));
-    BUPrefs::SaveLong(BCFString("CChartWindowNavigatorMode"), navigator.mode);
-    BUPrefs::SaveLong(BCFString("CChartWindowNavigatorSecType"), navigator.secType);
-    BUPrefs::SaveLong(BCFString("CChartWindowViewsPadding"), NavigatorModeToWidth(PopupItem(window, 1591)));
-    BUPrefs::SaveLong(BCFString("CChartWindowPrintScaling"), PopupItem(window, 1581));
+    prefs.navigatorMode = navigator.mode;
+    prefs.navigatorSecType = int16_t(navigator.secType);
+    prefs.viewsPadding = NavigatorModeToWidth(PopupItem(window, 1591));
+    prefs.printScaling = PopupItem(window, 1581);
     if (const OSType layout = ChosenLayout(window); layout != 0)
-        BUPrefs::SaveULong(BCFString("CChartWindowLayout"), layout);
+        prefs.layout = layout;
+    prefs.Save();
     SetEnabled(window, 1586, IsBoxChecked(window, 1585));
     RunApplicationHook(hook::kChartWindowPrefsChanged);
 }

@@ -34,13 +34,18 @@ size_t GetMaxColumnBytes(int32_t code)
     return price ? kMaxPriceBytes : 0;
 }
 
-// The current price settings' markers, the rest left at their defaults.
-std::unique_ptr<BPricePrefs> CopyPriceMarkers()
+// The current price settings' markers, the rest left at their defaults. A
+// marker that is the delimiter would split its column in two for any reader of
+// the file: such a thousands marker is left out and such a decimal marker
+// becomes '.', and a thousands marker that is then the decimal point goes too.
+std::unique_ptr<BPricePrefs> CopyPriceMarkers(char delim)
 {
     auto copy = std::make_unique<BPricePrefs>();
     const BPricePrefs& prices = BPricePrefs::Get();
-    copy->decimalMarker = prices.decimalMarker;
+    copy->decimalMarker = prices.decimalMarker == delim ? '.' : prices.decimalMarker;
     copy->thousandsMarker = prices.thousandsMarker;
+    if (copy->thousandsMarker == delim || copy->thousandsMarker == copy->decimalMarker)
+        copy->thousandsMarker = 0;
     return copy;
 }
 
@@ -102,7 +107,7 @@ struct BatchExportFormatter::SecurityText
 
 BatchExportFormatter::BatchExportFormatter(const CBatchProcessesExportRec& spec)
     : mLastField(GetLastField(spec.fields)), mMaxLineBytes(1 + kFixedCopyBytes), mDelim(char(spec.delim & 0xFF)),
-      mBegDate(spec.begDate), mEndDate(spec.endDate), mPricePrefs(CopyPriceMarkers()),
+      mBegDate(spec.begDate), mEndDate(spec.endDate), mPricePrefs(CopyPriceMarkers(mDelim)),
       mPrices(BPrice::kFloat, true, false, *mPricePrefs)
 {
     for (int32_t c = 0; c <= mLastField; ++c)

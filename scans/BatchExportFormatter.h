@@ -1,9 +1,10 @@
 #pragma once
 // The text of a batch export: one line per quote line, up to ten columns joined by
 // the delimiter, each line ended by a line feed, built directly as 8-bit Roman bytes
-// (characters without a Roman byte become '?'). Columns are written as they stand:
-// a delimiter inside a name or a thousands marker equal to the delimiter is not
-// quoted.
+// (characters without a Roman byte become '?'). Prices use the price settings'
+// markers, except that neither marker is ever the delimiter (no thousands marker
+// then, '.' as the decimal point). Text columns are written as they stand: a
+// delimiter inside a name is not quoted.
 
 #include "foundation/ByteFormat.h"
 #include "quotes/CBatchProcessesRecs.h"

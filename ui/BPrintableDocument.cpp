@@ -39,10 +39,17 @@ QString OfferedPrintFile(const BCFString& jobName)
     if (!BUPrefs::LoadString(kPrintFolderKey, folder) || folder.GetLength() == 0
         || !std::filesystem::is_directory(std::filesystem::path(folder.ToUTF8()), error))
         return QString();
-    QString name = vexil::ToQString(jobName).trimmed();
-    // A job name may hold a path separator ("A/B"); the offered file stays in the folder.
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    // The offered name must copy to any common file system (a FAT or NTFS stick, a
+    // Windows share): the characters one of them refuses, path separators and control
+    // characters included, become "-", and trailing blanks and full stops go.
+    QString name = vexil::ToQString(jobName);
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"/:\\*?\"<>|").contains(c))
+            c = QLatin1Char('-');
+    name = name.trimmed();
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    if (name.isEmpty())
         name = QStringLiteral("print");
     return QString::fromStdString((std::filesystem::path(folder.ToUTF8()) / (name.toStdString() + ".pdf")).string());
 }

@@ -55,6 +55,8 @@ public:
 
     // The page format, made from the printer's defaults on first use.
     const PMPageFormat& GetPageFormat();
+    // The page format set or used so far; nothing while the defaults have not been asked for.
+    const std::optional<PMPageFormat>& GetPageFormatIfAny() const { return mPageFormat; }
     void SetPageFormat(const PMPageFormat& format) { mPageFormat = format; }
     bool IsPrinting() const { return mPrinting; }
 

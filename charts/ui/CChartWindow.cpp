@@ -26,10 +26,12 @@
 #include "ui/BToolbarItemView.h"
 #include "ui/BWindow.h"
 #include "ui/BWindowPlacement.h"
+#include "ui/PrintToolkit.h"
 #include "ui/TVectorBrowser.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -243,6 +245,9 @@ void CChartWindow::BuildCells()
 void CChartWindow::ReadFromFile(BFile& file)
 {
     mSuite.doc.ReadFile(file);
+    // A suite stored without a page format (or with another system's) prints on the default one.
+    if (const std::optional<PMPageFormat> format = UnflattenPageFormat(mSuite.doc.pageFormat))
+        SetPageFormat(*format);
     mSuite.RebuildContents();
     mSuite.firstContentId = mSuite.doc.GetFirstContentId();
 }
@@ -261,6 +266,8 @@ void CChartWindow::WriteToFile(BFile& file)
     bool zoomed = false;
     BWindow(GetWindowRef()).GetUserStateBounds(stored.windowBounds, zoomed);
     stored.windowZoomed = zoomed ? 1 : 0;
+    const std::optional<PMPageFormat>& format = GetPageFormatIfAny();
+    mSuite.doc.pageFormat = format.has_value() ? FlattenPageFormat(*format) : StHandle();
     stored.viewContentIds.items.clear();
     stored.viewTickers.items.clear();
     for (const CChartWindowChartViewRec& shown : mSuite.chartViews)

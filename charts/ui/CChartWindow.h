@@ -268,6 +268,8 @@ public:
 
     // ---- Printing (CChartWindowPrinting.cpp): 'prnt' the current chart, 'PrSt' the suite
     OSStatus DoPrint() override;
+    // The File menu's print item reads "Print Chart...", enabled.
+    OSStatus UpdatePrintStatus(const HICommand& command) override;
     void PrintSuite();
     void SetPrintMode(OSType mode) { mPrintMode = mode; }
     // The title, with the selected row's name when one chart is printed.

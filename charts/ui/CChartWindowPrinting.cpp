@@ -5,7 +5,9 @@
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartPrintGeometry.h"
 #include "charts/ui/CChartView.h"
+#include "charts/ui/ChartStringTable.h"
 #include "charts/ui/ChartViewDrawing.h"
+#include "foundation/CommonStrings.h"
 #include "ui/StCGContext.h"
 #include "ui/TVectorBrowser.h"
 
@@ -29,6 +31,13 @@ OSStatus CChartWindow::DoPrint()
 {
     mPrintMode = kPrintChart;
     return BPrintableDocument::DoPrint();
+}
+
+OSStatus CChartWindow::UpdatePrintStatus(const HICommand& command)
+{
+    if (command.menu != nullptr)
+        command.menu->SetItemText(command.menuItemIndex, LocalizedString(vexil::kChartsTable, "Print Chart..."));
+    return BPrintableDocument::UpdatePrintStatus(command);
 }
 
 void CChartWindow::PrintSuite()

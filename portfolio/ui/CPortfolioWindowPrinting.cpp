@@ -24,10 +24,13 @@ constexpr int kSmallFontSize = 11;
 constexpr int kMiniFontSize = 9;
 const QColor kNegativeColour = QColor::fromRgbF(0.686656f, 0.f, 0.f);
 
+// The page is drawn in points, so a pixel size is that many points on paper. A
+// point size would first be converted at the printer's resolution and then grow
+// again with the painter's scale to points.
 QFont PrintFont(int size)
 {
     QFont font;
-    font.setPointSize(size);
+    font.setPixelSize(size);
     return font;
 }
 

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -133,6 +134,17 @@ protected:
         BWindowController::DisposeWindow(mWindow->GetWindowRef());
         test::FlushDeferredDeletes();
         mWindow = CPrefsWindow::ShowPrefsWindow();
+    }
+
+    // Closes the preferences window and opens a chart window as File > New Chart does.
+    CChartWindow* CloseAndOpenANewChart()
+    {
+        BWindowController::DisposeWindow(mWindow->GetWindowRef());
+        test::FlushDeferredDeletes();
+        mWindow = nullptr;
+        BCarbonEvent::ProcessCommand(FourCharCode("NwCS"));
+        QCoreApplication::processEvents();
+        return dynamic_cast<CChartWindow*>(BWindowController::FindWindowControllerOfKind(kChartWindowKind));
     }
 
     CPrefsWindow* mWindow = nullptr;
@@ -329,12 +341,7 @@ TEST_F(PrefsWindowTest, DefaultLayoutChosenHereShapesTheNextNewChart)
     EXPECT_EQ(stored, FourCharCode("CL22"));
     SaveWidgetPicture(mWindow->GetWindowRef(), Environment().ArtefactFile("prefs-suites-layout.png"));
 
-    BWindowController::DisposeWindow(mWindow->GetWindowRef());
-    test::FlushDeferredDeletes();
-    mWindow = nullptr;
-    BCarbonEvent::ProcessCommand(FourCharCode("NwCS"));
-    QCoreApplication::processEvents();
-    auto* chart = dynamic_cast<CChartWindow*>(BWindowController::FindWindowControllerOfKind(kChartWindowKind));
+    CChartWindow* chart = CloseAndOpenANewChart();
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->GetSuite().doc.layoutCode, FourCharCode("CL22"));
     chart->SetModified(false);
@@ -344,6 +351,42 @@ TEST_F(PrefsWindowTest, DefaultLayoutChosenHereShapesTheNextNewChart)
     // The panel shows the stored default when it opens again.
     mWindow = CPrefsWindow::ShowPrefsWindow();
     EXPECT_EQ(Control<QComboBox>(*mWindow, 1551)->currentIndex(), twoByTwo);
+}
+
+} // namespace vexil::test
+
+namespace vexil::test {
+
+// On a fresh start the Suites pane shows what the chart windows use, and a change
+// to another of its settings keeps the print choices and the navigator as they were.
+TEST_F(PrefsWindowTest, FreshSuitesPaneShowsAndKeepsTheChartWindowsDefaults)
+{
+    RegisterApplicationParts();
+    StartUpAndCloseEverything();
+    mWindow = CPrefsWindow::ShowPrefsWindow();
+    mWindow->ShowPanel(kPrefsPanelSuites);
+    for (const int32_t id : {1530, 1585, 1586})
+        EXPECT_TRUE(Control<QAbstractButton>(*mWindow, id)->isChecked()) << id;
+    SaveWidgetPicture(mWindow->GetWindowRef(), Environment().ArtefactFile("prefs-suites-fresh.png"));
+    Choose(*mWindow, 1581, 2);
+    EXPECT_EQ(StoredLong("CChartWindowPrintScaling"), 2);
+    for (const char* key :
+         {"CChartWindowNavigatorVisible", "CChartWindowPrintAllBackgroundsWhite", "CChartWindowPrintBlackAndWhite"})
+    {
+        bool stored = false;
+        EXPECT_TRUE(BUPrefs::LoadBoolean(BCFString(key), stored) && stored) << key;
+    }
+
+    CChartWindow* chart = CloseAndOpenANewChart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_NE(chart->GetSuite().doc.navigatorVisible, 0);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(Environment().ArtefactFile("prefs-fresh-chart.pdf").string()));
+    PMPrintSettings settings;
+    ASSERT_EQ(chart->PrintPages(printer, chart->GetPageFormat(), settings), 0);
+    EXPECT_EQ(chart->GetLastPrintFlags(), 3);   // white backgrounds in black and white
+    chart->SetModified(false);
 }
 
 } // namespace vexil::test

@@ -3,32 +3,44 @@
 // of the pages drawn by poppler (pdftoppm).
 #include "app/ApplicationParts.h"
 #include "bench/QuoteTreeGenerator.h"
+#include "charts/CChartSuiteDocRec.h"
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowOpeners.h"
 #include "charts/ui/CChartWindow.h"
 #include "foundation/AliasRecord.h"
+#include "foundation/BFile.h"
 #include "indicators/CSystemTestItemRec.h"
+#include "portfolio/PortfolioPrintLayout.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "systemtest/CSystemTestSpecRec.h"
 #include "systemtest/SystemTestChartOpener.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "tests/ui/OffscreenScreenTestSupport.h"
 #include "tests/ui/PdfPages.h"
 #include "ui/BPageSetupSheet.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -168,7 +180,7 @@ TEST_F(PrintingTest, ALandscapeChartAndItsSuitePrintWithinEqualMargins)
     const QMarginsF margins = format.layout.margins(QPageLayout::Point);
     EXPECT_NEAR(margins.left(), 36, 0.1);
 
-    const QString chart = PrintTo(*window, "Print...", "printed-chart.pdf");
+    const QString chart = PrintTo(*window, "Print Chart...", "printed-chart.pdf");
     const std::vector<QSizeF> pages = PdfPageSizes(chart);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_GT(pages[0].width(), pages[0].height()) << "the page lies on its side";
@@ -193,7 +205,7 @@ TEST_F(PrintingTest, ASystemTestResultChartPrintsWithinEqualMargins)
     ASSERT_NE(window, nullptr);
     // The page format a new window prints on, as it comes.
     const QMarginsF margins = window->GetPageFormat().layout.margins(QPageLayout::Point);
-    const QString file = PrintTo(*window, "Print...", "printed-system-test-chart.pdf");
+    const QString file = PrintTo(*window, "Print Chart...", "printed-system-test-chart.pdf");
     ExpectWithinMargins(file, 1, margins, "the system test's chart");
     window->SetModified(false);
 }
@@ -229,6 +241,145 @@ TEST_F(PrintingTest, ALandscapePortfolioPrintsItsColumnsApart)
     }
     window->SetModified(false);
 }
+
+// A chart's page setup is kept with its suite: Letter, landscape and 50 % come back
+// when the suite is opened again, and its print is a landscape Letter page. A suite
+// stored without a page format opens with the default one.
+TEST_F(PrintingTest, AChartSuiteKeepsItsPageSetup)
+{
+    ASSERT_TRUE(OpenChartForTicker(ListedStock("AAAA"), -1));
+    CChartWindow* window = OnlyChartWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Choose(*window, "Page Setup..."));
+    BPageSetupSheet* sheet = ShownSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* paper = sheet->findChild<QComboBox*>(QStringLiteral("paperSize"));
+    paper->setFocus();
+    QTest::keyClicks(paper, "Letter");
+    ASSERT_EQ(paper->currentText(), QPageSize(QPageSize::Letter).name());
+    QTest::mouseClick(sheet->findChild<QRadioButton*>(QStringLiteral("landscape")), Qt::LeftButton);
+    Retype(sheet->findChild<QSpinBox*>(QStringLiteral("scale")), QStringLiteral("50"));
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+    FlushDeferredDeletes();
+    const fs::path folder = Environment().Root();
+    ASSERT_TRUE(window->SaveSuiteAs(BCFString("Kept"), folder));
+    window->GetWindowRef()->close();
+    FlushDeferredDeletes();
+    ASSERT_EQ(OnlyChartWindow(), nullptr);
+
+    // The same suite with the page format an older suite holds: none (the count -1).
+    {
+        BFile kept(folder / "Kept");
+        CChartSuiteDocRec doc;
+        doc.ReadFile(kept);
+        EXPECT_FALSE(doc.pageFormat.IsNull());
+        doc.pageFormat = StHandle();
+        BFile older(folder, BCFString("Older"));
+        doc.WriteFile(older);
+    }
+    struct Case
+    {
+        const char* suite;
+        QPageSize paper;
+        bool landscape;
+        int scale;
+        const char* printed;   // pdfinfo's page size
+    } cases[] = {
+        {"Kept", QPageSize(QPageSize::Letter), true, 50, "792 x 612 pts (letter)"},
+        {"Older", QPrinter().pageLayout().pageSize(), false, 100, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.suite);
+        CChartWindow* reopened = CChartWindow::OpenFile(folder / c.suite);
+        ASSERT_NE(reopened, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Choose(*reopened, "Page Setup..."));
+        sheet = ShownSheet();
+        ASSERT_NE(sheet, nullptr);
+        SaveWidgetPicture(sheet, Environment().ArtefactFile(std::string("page-setup-") + c.suite + ".png"));
+        EXPECT_EQ(sheet->findChild<QComboBox*>(QStringLiteral("paperSize"))->currentText(), c.paper.name());
+        EXPECT_EQ(sheet->findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked(), c.landscape);
+        EXPECT_EQ(sheet->findChild<QSpinBox*>(QStringLiteral("scale"))->value(), c.scale);
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
+        FlushDeferredDeletes();
+        if (c.printed != nullptr)
+        {
+            const QString file = PrintTo(*reopened, "Print Chart...", "printed-kept-suite.pdf");
+            EXPECT_EQ(PdfInfoPageSize(file), QLatin1String(c.printed));
+        }
+        reopened->SetModified(false);
+        reopened->GetWindowRef()->close();
+        FlushDeferredDeletes();
+    }
+}
+
+// The size a word of the pinned font was printed at, read from its height on paper.
+double PrintedSize(const PdfWord& word)
+{
+    QFont font;
+    font.setPixelSize(1000);
+    const QFontMetricsF metrics(font);
+    return word.box.height() * 1000 / (metrics.ascent() + metrics.descent());
+}
+
+// Printed text has its point size on paper whatever the screen's resolution: a
+// portfolio's rows at 11 pt and its page numbers at 9 pt, as many rows a page as
+// fit, and a chart's text at its own sizes (heading 12, scales 11, periodicity 10).
+// Here on a screen of 96 dpi, and again in a process whose screen has 144 dpi.
+class PrintedTypeTest : public PrintingTest, public testing::WithParamInterface<OffscreenScreen>
+{
+};
+
+TEST_P(PrintedTypeTest, TextHasItsPointSizesOnPaper)
+{
+    if (!RunHereOrOnScreen(GetParam()))
+        return;
+    std::vector<CTickerID> tickers;
+    for (int i = 0; i < 64; ++i)
+        tickers.push_back(KnownPortfolioTicker((std::string("P") + char('A' + i / 26) + char('A' + i % 26)).c_str()));
+    CPortfolioWindow* portfolio = CPortfolioWindow::NewWithTickers(tickers);
+    ASSERT_NE(portfolio, nullptr);
+    const QString file = PrintTo(*portfolio, "Print...", "printed-type-sizes-portfolio.pdf");
+    const QRectF page = portfolio->GetPageFormat().layout.paintRectPoints();
+    const int32_t rows = CountPortfolioPrintRows(int32_t(page.height()), portfolio->GetBrowser().GetRowHeight());
+    ASSERT_LT(rows, 64);
+    std::set<QString> firstPageTickers;
+    int pageNumbers = 0;
+    static const QRegularExpression ticker(QStringLiteral("^P[A-C][A-Z]$"));
+    for (const PdfWord& word : PdfWords(file))
+    {
+        if (ticker.match(word.text).hasMatch())
+        {
+            EXPECT_NEAR(PrintedSize(word), 11, 0.2) << word.text.toStdString();
+            if (word.page == 1)
+                firstPageTickers.insert(word.text);
+        }
+        if (word.text == QLatin1String("Page"))
+        {
+            EXPECT_NEAR(PrintedSize(word), 9, 0.2) << "page " << word.page;
+            ++pageNumbers;
+        }
+    }
+    EXPECT_EQ(int32_t(firstPageTickers.size()), rows);
+    EXPECT_GE(pageNumbers, 2);
+    portfolio->SetModified(false);
+
+    ASSERT_TRUE(OpenChartForTicker(ListedStock("AAAA"), -1));
+    CChartWindow* chart = OnlyChartWindow();
+    ASSERT_NE(chart, nullptr);
+    const std::vector<PdfWord> chartWords = PdfWords(PrintTo(*chart, "Print Chart...", "printed-type-sizes-chart.pdf"));
+    std::set<int> sizes;   // in tenths of a point
+    for (const PdfWord& word : chartWords)
+        sizes.insert(int(std::lround(PrintedSize(word) * 10)));
+    EXPECT_EQ(sizes, (std::set<int>{100, 110, 120})) << chartWords.size() << " words";
+    chart->SetModified(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PrintedTypeTest,
+                         testing::Values(OffscreenScreen{800, 800}, OffscreenScreen{800, 800, 144}),
+                         [](const testing::TestParamInfo<OffscreenScreen>& info) {
+                             return info.param.dpi == 96 ? std::string("Dpi96") : std::string("Dpi144");
+                         });
 
 } // namespace
 } // namespace vexil::test

@@ -182,9 +182,12 @@ TEST_F(BatchExportFormatterTest, ColumnsInAnyOrderReadAsEachColumnAlone)
         file.spec.name[0] = uint8_t(name.size());
         std::copy(name.begin(), name.end(), file.spec.name.begin() + 1);
     };
-    // The text of one column of a line through the general paths.
-    const auto column = [&file](int32_t code, const CQuoteLineRec& quote) {
+    // The text of one column of a line through the general paths; a comma
+    // delimiter leaves out the thousands marker of the same character.
+    const auto column = [&file](int32_t code, const CQuoteLineRec& quote, int16_t delim) {
         std::string text;
+        BPricePrefs markers;
+        markers.thousandsMarker = delim == 44 ? 0 : BPricePrefs::Get().thousandsMarker;
         const BDatePrefs& dates = BDatePrefs::Get();
         const std::pair<int32_t, BPrice> prices[] = {{kQuoteFieldOpen, quote.open},   {kQuoteFieldHigh, quote.high},
                                                      {kQuoteFieldLow, quote.low},     {kQuoteFieldClose, quote.close},
@@ -192,7 +195,7 @@ TEST_F(BatchExportFormatterTest, ColumnsInAnyOrderReadAsEachColumnAlone)
                                                      {kQuoteFieldOpenInterest, quote.openInterest}};
         for (const auto& [field, price] : prices)
             if (code == field)
-                price.AppendFormat(text, BPrice::kFloat, true, false, &BPricePrefs::Get());
+                price.AppendFormat(text, BPrice::kFloat, true, false, &markers);
         if (code == kQuoteFieldDate)
             BDate(quote.date).AppendFormat(text, dates.zeroPadding, dates.showCentury, dates.yearComesFirst,
                                            dates.intlDateOrdering, dates.separator);
@@ -230,7 +233,7 @@ TEST_F(BatchExportFormatterTest, ColumnsInAnyOrderReadAsEachColumnAlone)
                 {
                     for (int32_t c = 0; c <= lastField; ++c)
                         expected += (c > 0 ? std::string(1, char(delim)) : std::string()) +
-                                    column(spec.fields[size_t(c)], quote);
+                                    column(spec.fields[size_t(c)], quote, delim);
                     expected += '\n';
                 }
                 std::string text;

@@ -30,11 +30,17 @@ struct OffscreenScreen
 {
     int width;
     int height;
+    // The logical resolution, which converts point sizes of fonts; the screen's base
+    // resolution too, so that it is not taken for a device pixel ratio instead.
+    int dpi = 96;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const OffscreenScreen& screen)
 {
-    return out << screen.width << "x" << screen.height;
+    out << screen.width << "x" << screen.height;
+    if (screen.dpi != 96)
+        out << " at " << screen.dpi << " dpi";
+    return out;
 }
 
 // "1280x800": a parameter name for a table of screens.
@@ -73,18 +79,21 @@ inline std::string OffscreenPlatformFor(const OffscreenScreen& screen)
 {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("vexil-screen-" + std::to_string(::getpid()) + "-" +
-                                                  std::to_string(screen.width) + "x" + std::to_string(screen.height) + ".json");
+                                                  std::to_string(screen.width) + "x" + std::to_string(screen.height) + "-" +
+                                                  std::to_string(screen.dpi) + ".json");
     std::ofstream(file) << R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": )" << screen.width
-                        << R"(, "height": )" << screen.height
-                        << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+                        << R"(, "height": )" << screen.height << R"(, "logicalDpi": )" << screen.dpi
+                        << R"(, "logicalBaseDpi": )" << screen.dpi << R"(, "dpr": 1}]})";
     WrittenOffscreenScreenFiles().files.push_back(file);
     return "offscreen:configfile=" + file.string();
 }
 
 inline bool IsOnOffscreenScreen(const OffscreenScreen& screen)
 {
-    const QRect size = QGuiApplication::primaryScreen()->geometry();
-    return size.width() == screen.width && size.height() == screen.height;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect size = primary->geometry();
+    return size.width() == screen.width && size.height() == screen.height &&
+           primary->logicalDotsPerInchY() == screen.dpi;
 }
 
 // Answers true when this process has the screen and the test goes on here. Otherwise

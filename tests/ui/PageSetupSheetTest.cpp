@@ -6,6 +6,7 @@
 #include "ui/BPrintableDocument.h"
 
 #include "foundation/AlertSeam.h"
+#include "foundation/BUPrefs.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/PdfPages.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -36,7 +37,8 @@ class OnePageDocument : public BPrintableDocument
 {
 public:
     int32_t GetPageCount(const PMPageFormat&) override { return 1; }
-    BCFString GetPrintJobName() override { return BCFString("Evening/Prices"); }
+    BCFString GetPrintJobName() override { return mJobName; }
+    BCFString mJobName = BCFString("Evening/Prices");
 };
 
 template <class T>
@@ -187,6 +189,34 @@ TEST_F(PageSetupSheetTest, PrintDialogStartsInTheFolderLastPrintedTo)
     ASSERT_NE(dialog, nullptr);
     file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
     EXPECT_FALSE(file->text().startsWith(QString::fromStdString(folder.string())));
+}
+
+// The offered file name copies to any common file system: no character one of
+// them refuses, no trailing blank or full stop.
+TEST_F(PageSetupSheetTest, OfferedFileNameSuitsEveryCommonFileSystem)
+{
+    const fs::path folder = Environment().Root() / "printouts";
+    fs::create_directories(folder);
+    BUPrefs::SaveString(BCFString("PrintToFileFolder"), BCFString::FromUTF8(folder.string()));
+    const std::pair<const char*, const char*> cases[] = {
+        {"Dizaz Evidu: AA", "Dizaz Evidu- AA"},
+        {"a/b\\c*d?e\"f<g>h|i\tj\x7F", "a-b-c-d-e-f-g-h-i-j-"},
+        {"Totals. . ", "Totals"},
+        {" ..", "print"},
+        {"Caf\u00e9 \u00b7 1.5", "Caf\u00e9 \u00b7 1.5"},
+    };
+    for (const auto& [job, offered] : cases)
+    {
+        OnePageDocument document;
+        document.mJobName = BCFString::FromUTF8(job);
+        QPrintDialog* dialog = Print(document);
+        ASSERT_NE(dialog, nullptr);
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->text(), QString::fromStdString((folder / offered).string()) + QStringLiteral(".pdf")) << job;
+        dialog->reject();
+        FlushDeferredDeletes();
+    }
 }
 
 } // namespace

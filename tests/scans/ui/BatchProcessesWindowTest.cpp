@@ -5,6 +5,7 @@
 #include "app/ui/CBatchTickerSelectionDialog.h"
 #include "foundation/AliasRecord.h"
 #include "foundation/BMPQueue.h"
+#include "foundation/BPricePrefs.h"
 #include "foundation/MPDuration.h"
 #include "foundation/MainLoop.h"
 #include "quotes/CDataFoldersRec.h"
@@ -140,9 +141,57 @@ protected:
         return file->lines[0].volume;
     }
 
+    // Begins an export in the window and answers its save dialog with action,
+    // the selected folders and name; the window has closed on return.
+    void RunExport(uint32_t action, const std::vector<std::filesystem::path>& selection, const char* name)
+    {
+        NavDialogScript script;
+        NavScriptAnswer answer;
+        answer.action = action;
+        answer.reply.validRecord = true;
+        answer.reply.selection = selection;
+        answer.reply.saveFileName = BCFString(name);
+        script.QueueAnswer(answer);
+        CBatchProcessesWindow* window = OpenWindow(kBatchExport);
+        ChooseProcess(window, kBatchExport);
+        Command(window, FourCharCode("BegB"));
+        WaitForEnd(window);
+        ASSERT_EQ(script.GetStarted().size(), 1u);
+        EXPECT_EQ(script.Deliver(), 1);
+        test::FlushDeferredDeletes();
+        EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kBatchProcessesWindowKind), nullptr);
+    }
+
     ManualMainLoop mLoop;
     BMPQueue* mQueue = nullptr;
 };
+
+// The fields of each line of text as a CSV reader splits them: a field in
+// double quotes may hold the delimiter, a doubled quote inside stands for one.
+std::vector<std::vector<std::string>> ReadDelimited(const std::string& text, char delim)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+            fields.back() += text[++i];
+        else if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == delim)
+            fields.emplace_back();
+        else if (!quoted && c == '\n')
+        {
+            lines.push_back(std::move(fields));
+            fields.assign(1, std::string());
+        }
+        else
+            fields.back() += c;
+    }
+    return lines;
+}
 
 TEST_F(BatchProcessesWindowTest, CountTextFollowsTheSelection)
 {
@@ -279,22 +328,8 @@ TEST_F(BatchProcessesWindowTest, ExportSavesTheTextAndCloses)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        NavDialogScript script;
-        NavScriptAnswer answer;
-        answer.action = c.action;
-        answer.reply.validRecord = true;
-        answer.reply.selection = c.selection;
-        answer.reply.saveFileName = BCFString(c.name);
-        script.QueueAnswer(answer);
         const int32_t beepsBefore = mAlerts.GetBeepCount();
-        CBatchProcessesWindow* window = OpenWindow(kBatchExport);
-        ChooseProcess(window, kBatchExport);
-        Command(window, FourCharCode("BegB"));
-        WaitForEnd(window);
-        ASSERT_EQ(script.GetStarted().size(), 1u);
-        EXPECT_EQ(script.Deliver(), 1);
-        test::FlushDeferredDeletes();
-        EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kBatchProcessesWindowKind), nullptr);
+        RunExport(c.action, c.selection, c.name);
         EXPECT_EQ(mAlerts.GetBeepCount() - beepsBefore, c.beeps);
         for (const std::filesystem::path& place : {folder, other})
         {
@@ -306,6 +341,60 @@ TEST_F(BatchProcessesWindowTest, ExportSavesTheTextAndCloses)
             const std::string bytes{std::istreambuf_iterator<char>(in), {}};
             EXPECT_EQ(bytes, c.written);
         }
+    }
+}
+
+TEST_F(BatchProcessesWindowTest, ExportedPricesNeverHoldTheDelimiter)
+{
+    // Prices and a volume past a thousand, so a thousands marker is due.
+    CQuoteLineVector lines;
+    for (const int day : {2, 3})
+    {
+        CQuoteLineRec line;
+        line.date = Day(day);
+        line.open = BPrice::FromDouble(1234.5);
+        line.high = BPrice::FromDouble(2000.25);
+        line.low = BPrice::FromDouble(999.75);
+        line.close = BPrice::FromDouble(1500 + day);
+        line.volume = BPrice::FromDouble(261923);
+        lines.Insert(line);
+    }
+    CQFileRec spec;
+    spec.ticker = MakeTickerIDFromText(BCFString("AA"), 1);
+    ASSERT_EQ(WriteQuoteFile(mQueue, spec, lines), 0);
+    Settings().admin.tickerSelection.tickers.Insert(spec.ticker);
+    Settings().exportSpec.fields = CBatchProcessesExportRec{}.fields;
+    const std::filesystem::path folder = GetDataFolders().quotes.parent_path();
+    struct Case
+    {
+        int16_t delim;
+        char decimal, thousands;
+        const char* prices;   // the price and volume fields of the first line
+    } cases[] = {
+        {44, '.', ',', "1234.5 2000.25 999.75 1502 261923"},
+        {44, ',', '.', "1234.5 2000.25 999.75 1502 261923"},
+        {9, '.', ',', "1,234.5 2,000.25 999.75 1,502 261,923"},
+        {9, ',', '.', "1.234,5 2.000,25 999,75 1.502 261.923"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.delim << " " << c.decimal);
+        BPricePrefs::Get().decimalMarker = c.decimal;
+        BPricePrefs::Get().thousandsMarker = c.thousands;
+        Settings().exportSpec.delim = c.delim;
+        std::filesystem::remove(folder / "export.txt");
+        RunExport(kNavUserActionSaveAs, {folder}, "export.txt");
+        std::ifstream in(folder / "export.txt", std::ios::binary);
+        const auto read = ReadDelimited(std::string{std::istreambuf_iterator<char>(in), {}}, char(c.delim));
+        ASSERT_EQ(read.size(), 2u);
+        for (const auto& fields : read)
+            ASSERT_EQ(fields.size(), 7u);
+        EXPECT_EQ(read[0][0], "AA");
+        EXPECT_EQ(read[0][1], "1/2/08");
+        std::string prices;
+        for (size_t f = 2; f < 7; ++f)
+            prices += (f > 2 ? " " : "") + read[0][f];
+        EXPECT_EQ(prices, c.prices);
     }
 }
 
