@@ -392,11 +392,16 @@ int32_t EvaluateCalcLine(const CIndicatorData& input, CCustomIndicatorEvalTextRe
     return lineId;
 }
 
-bool CheckFileReferences(const BCFString& formula, const CCustomIndicatorFileRefList& path)
+CCustomIndicatorFileRefList CollectFileReferences(const BCFString& formula)
 {
     CCustomIndicatorEvalResultRec collected(uint8_t(1));
     EvaluateFormula(GetSampleQuoteSeries(), collected, formula, nullptr, nullptr);
-    for (const CCustomIndicatorFileRefRec& reference : collected.references) {
+    return collected.references;
+}
+
+bool CheckFileReferences(const BCFString& formula, const CCustomIndicatorFileRefList& path)
+{
+    for (const CCustomIndicatorFileRefRec& reference : CollectFileReferences(formula)) {
         if (path.ItemExists(reference))
             return true;
         try {

@@ -44,6 +44,9 @@ void EvaluateFormula(const CIndicatorData& input, CCustomIndicatorEvalResultRec&
 void EvaluateFormulaText(const CIndicatorData& input, CCustomIndicatorEvalResultRec& result,
                          const BCFString& formula, const BVector<BPrice>* parameters, BMPTask* task,
                          vexil::FormulaPlan* plan);
+// The documents `formula` itself names (by CustInd, ScanCriteria, Position,
+// TradeTaken or their short forms), found without opening any of them.
+CCustomIndicatorFileRefList CollectFileReferences(const BCFString& formula);
 // True when following the documents named by `formula` (through the installed
 // reader) leads back to a document on `path`. Failures count as no circle.
 bool CheckFileReferences(const BCFString& formula, const CCustomIndicatorFileRefList& path);

@@ -320,7 +320,9 @@ public:
     // Application events: 'DocS', 'FBRn', 'InDB', 'SyDB'; answered as not handled so
     // that every other listener hears them too.
     OSStatus DoApplicationEvent(BCarbonEvent event, uint32_t kind) override;
-    // Every indicator with a document reads its document again.
+    // Every indicator whose document still resolves takes the document's name and
+    // formula texts, keeping the chart's settings; every indicator whose formula or
+    // system rules call documents is calculated again.
     void RefreshDocumentIndicators();
     // The indicators of that document take its new name, and unless nameOnly its new
     // contents (a trading system or equity line recalculates).

@@ -1,7 +1,8 @@
 // CChartView: following the documents its indicators are made from. A saved or
 // renamed custom-indicator or trading-system document, or a changed document
-// folder, gives the indicators their new name or contents; tickers gone from the
-// database are replaced by their successors.
+// folder, gives the indicators their new name or contents (their settings on the
+// chart kept) and calculates again those whose formulas call documents; tickers
+// gone from the database are replaced by their successors.
 
 #include "charts/ui/CChartView.h"
 
@@ -11,6 +12,7 @@
 #include "indicators/CBinaryWaveIndicatorSpec.h"
 #include "indicators/CEquityLineIndicatorSpec.h"
 #include "indicators/CTradingSystemIndicatorSpec.h"
+#include "indicators/DocumentCallers.h"
 #include "indicators/engine/CIndicator.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorFactory.h"
@@ -63,8 +65,10 @@ OSStatus CChartView::DoApplicationEvent(BCarbonEvent event, uint32_t kind)
     case kEventDocumentSaved: {
         auto* document = static_cast<BDocument*>(event.GetPtrParam(kEventParamDocument));
         if (document != nullptr &&
-            (document->GetKind() == FourCharCode("CstI") || document->GetKind() == FourCharCode("TrSy")))
+            (document->GetKind() == FourCharCode("CstI") || document->GetKind() == FourCharCode("TrSy"))) {
             ReloadIndicatorsOfDocument(AliasOfEventPath(event), false);
+            RefreshDocumentIndicators();
+        }
         break;
     }
     case FourCharCode("FBRn"):
@@ -84,19 +88,29 @@ OSStatus CChartView::DoApplicationEvent(BCarbonEvent event, uint32_t kind)
 
 void CChartView::RefreshDocumentIndicators()
 {
+    vexil::DocumentCallers callers;
     bool any = false;
     ForEachIndicator(mChart, [&](CIndicator& indicator) {
         const std::shared_ptr<CIndicatorSpec> current = indicator.GetSpec();
-        if (current->identity.fileRef.IsNull() || ResolveAliasToFSRef(current->identity.fileRef.Get()).empty())
-            return;
-        const std::shared_ptr<CIndicatorSpec> fresh = CreateIndicatorSpec(current->identity, nullptr, nullptr);
-        if (fresh == nullptr)
-            return;
-        fresh->RefreshFromFile();
-        fresh->id = current->id;
-        indicator.SetSpecCopy(*fresh);
-        any = true;
-        AnnounceIfSelected(current->id);
+        bool recalculating = false;
+        // The chart's own settings stay; only the document's name and formula texts
+        // are taken. A document that no longer resolves leaves the indicator
+        // drawing from its own copy, never attached to another of the same name.
+        if (!current->identity.fileRef.IsNull() && !ResolveAliasToFSRef(current->identity.fileRef.Get()).empty()) {
+            const std::shared_ptr<CIndicatorSpec> refreshed = current->Clone();
+            refreshed->RefreshFromFile();
+            if (indicator.SetSpec(refreshed)) {
+                recalculating = refreshed->CalcParamsDiffer(*current);
+                any = true;
+                AnnounceIfSelected(current->id);
+            }
+        }
+        // An unchanged specification would keep the old values of a formula whose
+        // called documents changed, were renamed or deleted.
+        if (!recalculating && callers.CallsDocuments(*indicator.GetSpec())) {
+            indicator.Invalidate();
+            any = true;
+        }
     });
     if (any)
         FollowNewDocumentContents();

@@ -9,7 +9,10 @@
 #include "charts/ui/CChartView.h"
 #include "charts/ui/ChartStringTable.h"
 #include "foundation/AliasRecord.h"
+#include "foundation/BCFStringMut.h"
 #include "foundation/CommonStrings.h"
+#include "indicators/engine/CIndicator.h"
+#include "indicators/engine/CIndicatorSpec.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CSecurityType.h"
 #include "ui/TVectorBrowser.h"
@@ -154,8 +157,14 @@ void CChartWindow::ShowIndicatorFormula()
     if (identity.fileRef.Get() == nullptr)
         return;
     const std::filesystem::path file = ResolveAliasToFSRef(identity.fileRef.Get());
-    if (file.empty())
+    if (file.empty()) {
+        // Gone since the command's status was last asked: say so rather than do nothing.
+        const std::shared_ptr<CIndicator> indicator = view->GetChart().FindIndicator(view->GetSelectionId());
+        BCFStringMut text(LocalizedString(kChartsTable, "The document 'xx' cannot be found."));
+        text.Replace(BCFString("xx"), indicator != nullptr ? indicator->GetSpec()->GetName(false) : BCFString());
+        ShowAlertSheet(LocalizedString(kChartsTable, "Source Not Found"), text, 0, false);
         return;
+    }
     const OSType type = OSType(identity.typeCode);
     if (type == FourCharCode("CstI"))
         vexil::OpenDatabaseDocument(FourCharCode("FBIM"), file);
@@ -166,6 +175,9 @@ void CChartWindow::ShowIndicatorFormula()
 bool CChartWindow::SelectionHasFormula() const
 {
     CChartView* view = GetChartView(mSuite.doc.currentChart);
-    return view != nullptr && view->GetSelectionKind() == vexil::kChartSelectIndicator &&
-           view->GetSelectionIdentity().fileRef.Get() != nullptr;
+    if (view == nullptr || view->GetSelectionKind() != vexil::kChartSelectIndicator)
+        return false;
+    // A deleted, renamed or moved document has nothing to show.
+    const CIndicatorIdentityRec identity = view->GetSelectionIdentity();
+    return identity.fileRef.Get() != nullptr && !ResolveAliasToFSRef(identity.fileRef.Get()).empty();
 }

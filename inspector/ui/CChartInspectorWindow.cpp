@@ -5,6 +5,7 @@
 #include "charts/CChartSpecsRec.h"
 #include "charts/ChartContextMenus.h"
 #include "charts/CLineStudy.h"
+#include "foundation/AliasRecord.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/CommonStrings.h"
@@ -67,6 +68,9 @@ constexpr uint32_t kEventSelectionChanged = FourCharCode("CVSC");
 constexpr uint32_t kEventBackgroundChanged = FourCharCode("CBCC");
 constexpr uint32_t kEventChartWindowClosed = FourCharCode("CWDe");
 constexpr uint32_t kEventToolbarItemHover = FourCharCode("TITC");
+// The custom-indicator and trading-system databases changed (a save, rename or delete).
+constexpr uint32_t kEventIndicatorDatabaseChanged = FourCharCode("InDB");
+constexpr uint32_t kEventSystemDatabaseChanged = FourCharCode("SyDB");
 
 enum ToolbarItem
 {
@@ -246,7 +250,7 @@ void CChartInspectorWindow::SetWidgets()
     // A docked side panel that other windows keep clear of, unless the user said not to.
     SetSnapGroup(vexil::GetFloaterSnapGroup());
     for (const uint32_t kind : {kEventSelectionChanged, kEventBackgroundChanged, kEventChartWindowClosed,
-                                kEventToolbarItemHover})
+                                kEventToolbarItemHover, kEventIndicatorDatabaseChanged, kEventSystemDatabaseChanged})
         AddApplicationFrameworkKind(kind);
 }
 
@@ -372,8 +376,12 @@ void CChartInspectorWindow::RefreshController(void* data)
     const bool rebuild = itemKind == vexil::kChartItemIndicator && data != nullptr &&
                          static_cast<const CIndicatorSpec*>(data)->UsesDocumentFile();
     controller->RefreshData(data, rebuild);
-    if (rebuild)
+    if (rebuild) {
+        // A renamed document comes with its new reference.
+        identity = static_cast<const CIndicatorSpec*>(data)->identity;
         SetTitleFromController();
+        UpdateToolbar();
+    }
 }
 
 void CChartInspectorWindow::SwitchController(void* data)
@@ -541,6 +549,9 @@ void CChartInspectorWindow::UpdateToolbar()
     items[kSettings]->SetActive(any);
     items[kSnap]->SetVisible(itemKind == vexil::kChartItemLineStudy && identity.typeCode == FourCharCode("TrdL"));
     items[kShowSource]->SetVisible(itemKind == vexil::kChartItemIndicator && !identity.fileRef.IsNull());
+    // A deleted, renamed or moved document has no source to show.
+    items[kShowSource]->SetActive(itemKind == vexil::kChartItemIndicator && !identity.fileRef.IsNull() &&
+                                  !ResolveAliasToFSRef(identity.fileRef.Get()).empty());
 }
 
 // ---- Events
@@ -569,6 +580,10 @@ OSStatus CChartInspectorWindow::DoApplicationFrameworkEvent(BCarbonEvent event, 
         break;
     case kEventToolbarItemHover:
         SendHilite(BoolParam(event, kEventParamDirectObject));
+        break;
+    case kEventIndicatorDatabaseChanged:
+    case kEventSystemDatabaseChanged:
+        UpdateToolbar();
         break;
     default:
         break;

@@ -1,21 +1,35 @@
 // The inspector follows the chart a user works on: the current cell of the front
 // chart window, through cell changes, window activation and closing; and closing a
 // changed chart window asks its question by the suite's name.
+#include "app/ui/CFileBrowserWindow.h"
+#include "app/ui/DocumentOpeners.h"
+#include "app/ui/FileBrowserList.h"
 #include "charts/ChartValueScale.h"
 #include "charts/ui/CChartTrackings.h"
 #include "charts/ui/CChartView.h"
 #include "charts/ui/ChartActionFactory.h"
 #include "charts/ui/ChartTrackingFactory.h"
 #include "charts/ui/ChartViewActionFactory.h"
+#include "formula/FormulaDocuments.h"
+#include "foundation/AliasRecord.h"
+#include "foundation/BFile.h"
+#include "indicators/CCustomIndicatorSpec.h"
+#include "indicators/CCustomIndicatorWindowStateRec.h"
+#include "indicators/CustomIndicatorDocument.h"
+#include "indicators/engine/CIndicator.h"
+#include "indicators/engine/IndicatorFactory.h"
 #include "inspector/ui/CChartInspectorWindow.h"
+#include "quotes/CDataFoldersRec.h"
 #include "tests/app/PopUpMenuTestSupport.h"
 #include "tests/charts/ui/ChartWindowFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
+#include "ui/BCarbonEvent.h"
 #include "ui/BToolbarItemView.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -26,8 +40,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vexil::test {
 namespace {
@@ -269,6 +285,88 @@ TEST_F(ChartWindowInspectorTest, ClosingAChangedSuiteAsksByItsNameWithoutAPlaceh
     FlushDeferredDeletes();
     mWindow = nullptr;
     EXPECT_TRUE(BWindowController::GetWindowControllersOfKind(kChartWindowKind).empty()) << title;
+}
+
+// Show Source follows the selected indicator's document: it opens the document under
+// the name the database window gave it, says which document it cannot find when the
+// file went away unannounced, and is disabled as soon as the document is deleted.
+TEST_F(ChartWindowInspectorTest, ShowSourceFollowsTheSelectedIndicatorsDocument)
+{
+    namespace fs = std::filesystem;
+    RegisterFormulaDocuments();
+    CFileBrowserWindow::Register();
+    std::vector<fs::path> opened;
+    RegisterDocumentOpener(FourCharCode("FBIM"), [&opened](const fs::path* document) {
+        if (document != nullptr)
+            opened.push_back(*document);
+        return true;
+    });
+    const fs::path folder = GetDataFolders().customIndicators;
+    {
+        CCustomIndicatorSpec spec;
+        spec.SetFormulaText(BCFString("C * 2"));
+        BFile file(folder, BCFString("Momentum"));
+        SaveCustomIndicatorDocument(file, spec, CCustomIndicatorWindowStateRec());
+    }
+    Inspector().GetWindowRef()->show();
+    CChartWindow& window = OpenSuite({"AAAA"}, FourCharCode("CL11"), 0);
+    Activate(window);
+    CChartView& chart = *window.GetChartView(0);
+    CIndicatorIdentityRec identity;
+    identity.typeCode = FourCharCode("CstI");
+    identity.folderSelector = kFolderCustomIndicator;
+    identity.fileRef.Adopt(NewAliasRecordHandle(folder / "Momentum"));
+    const std::shared_ptr<CIndicatorSpec> spec = CreateIndicatorSpec(identity, nullptr, nullptr);
+    spec->RefreshFromFile();
+    chart.GetChart().AddIndicator(chart.GetQuoteSeries(),
+                                  std::make_shared<CIndicator>(spec, false, nullptr, nullptr, true, false), -1, -1, -1);
+    chart.RebuildViews(-1, -1);
+    chart.SetSelection(kChartSelectIndicator, spec->id, true);
+    BToolbarItemView& source = Inspector().GetToolbarItem(4);
+    ASSERT_TRUE(source.IsVisible());
+    EXPECT_TRUE(source.IsActive());
+
+    // Renamed in the database window: Show Source opens it under its new name.
+    CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(FourCharCode("FBIM"));
+    browser->RefreshFolder();
+    const auto select = [browser](const char* name) {
+        BVector<BCFString> names(1);
+        names.push_back(BCFString(name));
+        browser->GetList().SelectNames(names, 0);
+    };
+    select("Momentum");
+    browser->DoCommand(FourCharCode("FBRn"));
+    BWindowController* sheet = browser->GetChildSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->GetWindowRef()->findChild<QLineEdit*>()->setText(QStringLiteral("Thrust"));
+    BCarbonEvent::SendCommandToTarget(kHICommandOK, sheet->GetEventTarget());
+    FlushDeferredDeletes();
+    ASSERT_TRUE(fs::exists(folder / "Thrust"));
+    EXPECT_TRUE(source.IsActive());
+    Click(source.GetView());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], folder / "Thrust");
+
+    // Moved away behind the program's back: an alert names the document.
+    fs::rename(folder / "Thrust", folder.parent_path() / "Thrust");
+    Click(source.GetView());
+    auto* alert = qobject_cast<QMessageBox*>(window.GetAlertSheet());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->informativeText().toStdString(), "The document 'Thrust' cannot be found.");
+    window.AlertSheetOK();
+    EXPECT_EQ(opened.size(), 1u);
+
+    // Back, then deleted in the database window: disabled at once.
+    fs::rename(folder.parent_path() / "Thrust", folder / "Thrust");
+    browser->RefreshFolder();
+    select("Thrust");
+    browser->DoCommand(FourCharCode("FBDl"));
+    browser->AlertSheetOK();
+    ASSERT_FALSE(fs::exists(folder / "Thrust"));
+    EXPECT_FALSE(source.IsActive());
+    RegisterDocumentOpener(FourCharCode("FBIM"), nullptr);
+    SetCustomIndicatorDocumentLoader(nullptr);
+    SetFormulaDocumentReader(nullptr);
 }
 
 } // namespace
