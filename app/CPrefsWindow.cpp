@@ -2,8 +2,11 @@
 #include "app/PrefsWindowCommandTable.h"
 
 #include "app/PrefsPanels.h"
+#include "foundation/BPricePrefs.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/TypedTextRules.h"
+#include "ui/BEditText.h"
 #include "ui/BIconRegistry.h"
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
@@ -216,6 +219,14 @@ void CPrefsWindow::LoadPanel()
                 continue;
             if (id == 1043)
                 field->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), field));
+            if (id == 1211)
+            {
+                // Set up before the change is connected, so a refused paste is taken
+                // back before the symbol is stored.
+                mCurrencyField = std::make_unique<BEditText>();
+                mCurrencyField->AttachByID(id, window);
+                mCurrencyField->SetUpRefusing(FilterMacRomanChar, int32_t(BPricePrefs::kMaxCurrencySymbol));
+            }
             QObject::connect(field, &QLineEdit::textEdited, field, [this, id] { ApplyChange(id); });
             field->setFocus();
         }

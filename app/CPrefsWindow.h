@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+class BEditText;
 class BToolbarHeaderView;
 class BToolbarItemView;
 namespace vexil {
@@ -72,4 +73,6 @@ private:
     std::unique_ptr<BToolbarHeaderView> mHeader;
     std::array<std::unique_ptr<BToolbarItemView>, 7> mItems;
     std::unique_ptr<vexil::PrefsDatabasePopups> mPopups;
+    // The currency symbol's field, which refuses what its 8-bit text cannot hold.
+    std::unique_ptr<BEditText> mCurrencyField;
 };

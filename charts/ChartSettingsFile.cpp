@@ -5,11 +5,13 @@
 #include "charts/CChartItemPrefs.h"
 
 #include "charts/LineStudyFactory.h"
+#include "foundation/AlertSeam.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
 #include "foundation/BVectorStream.h"
 #include "foundation/ErrorTexts.h"
+#include "foundation/ProcessContext.h"
 #include "foundation/StSafeSave.h"
 #include "foundation/VectorStreamForms.h"
 #include "indicators/engine/CIndicator.h"
@@ -18,6 +20,7 @@
 #include "quotes/CDataFoldersRec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 
@@ -227,6 +230,31 @@ void StreamInChartItemPrefs(BStream& stream)
     ReadSingle(stream, tables.paneHead);
 }
 
+namespace {
+
+// Whether this session has already told the user that the file could not be written.
+struct ChartSettingsWriteNotice
+{
+    std::atomic<bool> told{false};
+};
+
+// A setting saved now would be lost at quit without a word: the user is told, once
+// a session, rather than at every setting saved after the first failure.
+void TellNotSaved(const BCFString& reason)
+{
+    LogMessage(BCFString("Chart Settings not saved: ") + reason, false);
+    if (!vexil::ProcessContext::Exists() ||
+        vexil::ProcessContext::Current().Get<ChartSettingsWriteNotice>().told.exchange(true))
+        return;
+    vexil::AlertRequest alert;
+    alert.alertType = 2;
+    alert.message = BCFString("The Chart Settings could not be saved.");
+    alert.informative = reason + BCFString("  Chart settings saved in this session will be lost when Vexil quits.");
+    vexil::RunAlert(alert);
+}
+
+} // namespace
+
 void WriteChartSettingsFile()
 {
     try
@@ -242,11 +270,11 @@ void WriteChartSettingsFile()
     }
     catch (const BException& e)
     {
-        LogMessage(BCFString("Chart Settings not saved: ") + GetErrorMessage(e), false);
+        TellNotSaved(GetErrorMessage(e));
     }
     catch (const std::exception& e)
     {
-        LogMessage(BCFString("Chart Settings not saved: ") + BCFString::FromUTF8(e.what()), false);
+        TellNotSaved(BCFString::FromUTF8(e.what()));
     }
 }
 

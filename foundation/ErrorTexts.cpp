@@ -196,7 +196,9 @@ BCFString GetErrorMessage(const BException& e)
         return title;
     BCFStringMut message(title.Left(title.GetLength() - 1));
     message.Append(ErrorText(": "), &detail);
-    message.Append(Plain("."));
+    // A detail of whole sentences ends with its own full stop.
+    if (detail[detail.GetLength() - 1] != u'.')
+        message.Append(Plain("."));
     return message;
 }
 

@@ -117,35 +117,39 @@ void CSystemTestAcctgRec::WriteDefaultPrefs(const BCFString& prefix) const
 
 BCFString CSystemTestAcctgRec::GetDescription(bool brief) const
 {
+    // The run trades with the values Normalize gives (no shares trade as one), so
+    // the description the report heads its results with gives those.
+    CSystemTestAcctgRec run = *this;
+    run.Normalize();
     BCFStringMut text;
-    switch (TradeSizeType) {
+    switch (run.TradeSizeType) {
     case 1:
-        if (NumShares == 1.0)
+        if (run.NumShares == 1.0)
             text.Append(vexil::TradingSystemText(brief ? "1 Share/Trade" : "1 Fixed Share per Trade"));
         else
-            text.Append(Piece(brief, "xx Fixed Shares per Trade", "xx Shares/Trade", Plain(NumShares)));
+            text.Append(Piece(brief, "xx Fixed Shares per Trade", "xx Shares/Trade", Plain(run.NumShares)));
         break;
     case 2:
-        text.Append(Piece(brief, "xx per Trade", "xx /Trade", Currency(Dollars)));
+        text.Append(Piece(brief, "xx per Trade", "xx /Trade", Currency(run.Dollars)));
         break;
     case 3:
         text.Append(Piece(brief, "xx of Equity per Trade; Starting Equity yy", "xx/Trade; Init yy",
-                          Percent(PercentToTrade), Currency(StartingEquity)));
+                          Percent(run.PercentToTrade), Currency(run.StartingEquity)));
         break;
     default:
         break;
     }
     text.Append(BCFString("; "));
-    if (Commissions == 0.0 && Slippage == 0.0) {
+    if (run.Commissions == 0.0 && run.Slippage == 0.0) {
         text.Append(Piece(brief, "xx Comm/Slip", "xx Comm/Slip", Currency(BPrice())));
     } else {
-        const BCFString commissions = CommissionType == 1 ? Percent(Commissions) : Currency(Commissions);
+        const BCFString commissions = run.CommissionType == 1 ? Percent(run.Commissions) : Currency(run.Commissions);
         text.Append(Piece(brief, "xx Commissions; ", "xx Comm; ", commissions));
-        const BCFString slippage = SlippageType == 1 ? Percent(Slippage) : Plain(Slippage);
+        const BCFString slippage = run.SlippageType == 1 ? Percent(run.Slippage) : Plain(run.Slippage);
         text.Append(Piece(brief, "xx Slippage", "xx Slip", slippage));
     }
-    if (TradeSizeType == 3)
-        text.Append(Piece(brief, "; xx Idle Interest", "; xx Int", Percent(IdleInterestRate)));
+    if (run.TradeSizeType == 3)
+        text.Append(Piece(brief, "; xx Idle Interest", "; xx Int", Percent(run.IdleInterestRate)));
     return text;
 }
 

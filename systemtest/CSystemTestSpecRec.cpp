@@ -13,8 +13,11 @@
 
 namespace {
 
+// More than any count the test can run: where counting stops.
+constexpr int64_t kTooManyToCount = int64_t(INT32_MAX) + 1;
+
 // How many of start, start + step, ... do not pass end, counted at whole
-// scaled units; 1 when the step is 0 or points away from end.
+// scaled units, at most kTooManyToCount; 1 when the step is 0 or points away from end.
 int64_t CountParameterValues(BPrice start, BPrice end, BPrice step)
 {
     const double span = end.Nearest() - start.Nearest();
@@ -27,7 +30,7 @@ int64_t CountParameterValues(BPrice start, BPrice end, BPrice step)
         n = double(int64_t(span) / int64_t(stride));
     else
         n = std::floor(span / stride);
-    return n >= double(INT32_MAX) ? int64_t(INT32_MAX) : int64_t(n) + 1;
+    return n >= double(INT32_MAX) ? kTooManyToCount : int64_t(n) + 1;
 }
 
 } // namespace
@@ -66,15 +69,25 @@ void CSystemTestSpecRec::StreamIn(BStream& stream, const std::filesystem::path& 
     Optimize.StreamIn(stream);
 }
 
-int32_t CSystemTestSpecRec::CountOptimizeCombinations(int32_t count) const
+int64_t CSystemTestSpecRec::CountCombinationsUpToTooMany(int32_t count) const
 {
     int64_t result = 1;
     for (int32_t i = 0; i < count; ++i) {
         result *= CountParameterValues(vexil::ParamValueAt(Optimize.Values, i), vexil::ParamValueAt(Optimize.End, i),
                                        vexil::ParamValueAt(Optimize.Step, i));
-        result = std::min<int64_t>(result, INT32_MAX);
+        result = std::min(result, kTooManyToCount);
     }
-    return int32_t(result);
+    return result;
+}
+
+int32_t CSystemTestSpecRec::CountOptimizeCombinations(int32_t count) const
+{
+    return int32_t(std::min<int64_t>(CountCombinationsUpToTooMany(count), INT32_MAX));
+}
+
+bool CSystemTestSpecRec::HasTooManyTests(int32_t count) const
+{
+    return TestType == 2 && CountCombinationsUpToTooMany(count) > INT32_MAX;
 }
 
 int32_t CSystemTestSpecRec::CountTests(int32_t count) const

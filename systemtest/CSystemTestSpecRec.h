@@ -39,6 +39,8 @@ public:
     // of the start than the step points, counts 1), each counted at whole
     // scaled units; at most INT32_MAX. A missing value counts as 0.
     int32_t CountOptimizeCombinations(int32_t count) const;
+    // An optimisation whose combinations pass INT32_MAX, more than can be counted or run.
+    bool HasTooManyTests(int32_t count) const;
     // The items the test makes: 1; the combinations; the selection's tickers;
     // the systems; 0 for any other type.
     int32_t CountTests(int32_t count) const;
@@ -50,6 +52,10 @@ public:
     // AAPL", "Batch Run of 3 Securities", "Batch Run of 2 Trading Systems using
     // AAPL"; "" for any other type. count is the number of parameter names.
     BCFString GetDescription(int32_t count) const;
+
+private:
+    // CountOptimizeCombinations, but stopping only past INT32_MAX.
+    int64_t CountCombinationsUpToTooMany(int32_t count) const;
 };
 
 // "Single Run", "Optimize Run", "Batch Tickers Run", "Batch Systems Run" for

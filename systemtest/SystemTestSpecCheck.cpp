@@ -35,6 +35,8 @@ int32_t CheckTradingSystemOf(const CSystemTestSpecRec& spec, const CTradingSyste
         CollectRuleParameters(system, names, values);
         if (names.GetCount() == 0)
             return vexil::kSpecNoParameters;
+        if (spec.HasTooManyTests(names.GetCount()))
+            return vexil::kSpecTooManyTests;
     }
     return 0;
 }
@@ -110,6 +112,10 @@ void GetSystemTestSpecErrorText(int32_t code, BCFString& title, BCFString& messa
     case vexil::kSpecNoParameters:
         key = "The specified Trading System has no Parameters and therefore cannot be Optimized.";
         break;
+    case vexil::kSpecTooManyTests:
+        message = BCFString("The optimization would run more than 2,147,483,647 tests, too many to count or run. "
+                            "Please narrow the parameters' ranges or widen their steps.");
+        return;
     case vexil::kSpecBadDates: key = "Please provide a valid range of dates."; break;
     case vexil::kSpecNoQuotesInRange: key = "There are no quotes within the specified range of dates."; break;
     case 1000: key = "The specified Trading System contains no trading rules."; break;

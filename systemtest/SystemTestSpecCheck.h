@@ -18,6 +18,8 @@ inline constexpr int32_t kSpecNoTicker = 200;
 inline constexpr int32_t kSpecTickerNotListed = 210;
 inline constexpr int32_t kSpecNoBatchTickers = 220;
 inline constexpr int32_t kSpecNoParameters = 300;
+// An optimisation of more tests than can be counted.
+inline constexpr int32_t kSpecTooManyTests = 310;
 inline constexpr int32_t kSpecBadDates = 500;
 inline constexpr int32_t kSpecNoQuotesInRange = 510;
 } // namespace vexil

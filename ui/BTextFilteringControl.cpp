@@ -13,7 +13,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QString>
 #include <QVariant>
+
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -26,6 +30,10 @@ constexpr OSType kValidationTag = FourCharCode("vali");
 constexpr OSType kKeyFilterTag = FourCharCode("fltr");
 constexpr char kWrapperProperty[] = "vexil.textWrapper";
 constexpr char kProgramEditProperty[] = "vexil.programEdit";
+// The text after the last change and the one before it, so that a refused paste
+// can be taken back whether the widget reports the change before or after the edit.
+constexpr char kLastTextProperty[] = "vexil.lastText";
+constexpr char kPreviousTextProperty[] = "vexil.previousText";
 constexpr char kTextHandlersName[] = "vexil.TextHandlers";
 using vexil::kEnterKey;
 using vexil::kReturnKey;
@@ -40,10 +48,14 @@ public:
     {
         setObjectName(QLatin1String(kTextHandlersName));
         textWidget->installEventFilter(this);
-        if (auto* edit = qobject_cast<QLineEdit*>(textWidget))
+        if (auto* edit = qobject_cast<QLineEdit*>(textWidget)) {
             connect(edit, &QLineEdit::textEdited, this, &TextHandlers::Edited);
-        else if (auto* view = qobject_cast<QPlainTextEdit*>(textWidget))
+            connect(edit, &QLineEdit::textChanged, this, &TextHandlers::KeepText);
+        } else if (auto* view = qobject_cast<QPlainTextEdit*>(textWidget)) {
             connect(view, &QPlainTextEdit::textChanged, this, &TextHandlers::Edited);
+            connect(view, &QPlainTextEdit::textChanged, this, &TextHandlers::KeepText);
+        }
+        KeepText();
     }
 
     bool keyFilter = false;
@@ -59,6 +71,8 @@ private:
     void InsertTyped(const QString& text);
     void PressDefaultButton(QKeyEvent& key);
     void Edited();
+    // Runs after the validation: the text the field then holds, whoever changed it.
+    void KeepText();
 
     QWidget* mWidget;
     ControlRef mControl;
@@ -186,6 +200,33 @@ void TextHandlers::Edited()
         proc(mControl);
 }
 
+void TextHandlers::KeepText()
+{
+    QString text;
+    if (auto* edit = qobject_cast<QLineEdit*>(mWidget))
+        text = edit->text();
+    else if (auto* view = qobject_cast<QPlainTextEdit*>(mWidget))
+        text = view->toPlainText();
+    else
+        return;
+    const QVariant last = mWidget->property(kLastTextProperty);
+    if (last.isValid() && last.toString() == text)
+        return;
+    mWidget->setProperty(kPreviousTextProperty, last);
+    mWidget->setProperty(kLastTextProperty, text);
+}
+
+// The whole character at units[at]: both halves of a surrogate pair.
+QString CharacterAt(std::u16string_view units, size_t at)
+{
+    size_t first = at, count = 1;
+    if (QChar::isLowSurrogate(units[at]) && at > 0 && QChar::isHighSurrogate(units[at - 1]))
+        first = at - 1, count = 2;
+    else if (QChar::isHighSurrogate(units[at]) && at + 1 < units.size() && QChar::isLowSurrogate(units[at + 1]))
+        count = 2;
+    return QString::fromStdU16String(std::u16string(units.substr(first, count)));
+}
+
 } // namespace
 
 BTextFilteringControl::~BTextFilteringControl()
@@ -300,6 +341,48 @@ void BTextFilteringControl::ValidateText(ControlRef control)
 {
     if (BTextFilteringControl* wrapper = FromControl(control))
         ApplyFilterToText(*wrapper, true, true);
+}
+
+void BTextFilteringControl::RefuseUnfitText(ControlRef control)
+{
+    BTextFilteringControl* wrapper = FromControl(control);
+    if (wrapper == nullptr)
+        return;
+    const BCFString text = wrapper->GetText();
+    const std::u16string_view units = text.View();
+    const vexil::TextFilterState state = wrapper->GetFilterState();
+    size_t refused = units.size();
+    if (state.filter != nullptr)
+        for (size_t i = 0; i < units.size() && refused == units.size(); ++i)
+            if (!vexil::PassesUnfiltered(units[i], state.filterReturn) && state.filter(units[i]) == vexil::kFilterReject)
+                refused = i;
+    const bool tooLong = int64_t(units.size()) > int64_t(state.maximum);
+    if (refused == units.size() && !tooLong) {
+        ApplyFilterToText(*wrapper, true, true);
+        return;
+    }
+    QWidget* widget = wrapper->GetTextWidget();
+    QString before = widget->property(kLastTextProperty).toString();
+    if (before == QString::fromStdU16String(std::u16string(units)))
+        before = widget->property(kPreviousTextProperty).toString();
+    wrapper->SetTextRaw(vexil::ToBCFString(before));
+    if (refused == units.size()) {
+        vexil::Beep();
+        return;
+    }
+    vexil::AlertRequest alert;
+    alert.alertType = 2;
+    alert.message = vexil::ToBCFString(QStringLiteral("The character \u201C%1\u201D cannot be stored in this field.")
+                                           .arg(CharacterAt(units, refused)));
+    alert.informative = BCFString("The field keeps its text in a character set that has no such character. "
+                                  "The text was not pasted.");
+    vexil::RunAlert(alert);
+}
+
+void BTextFilteringControl::SetUpRefusing(KeyFilterProcPtr filter, int32_t maximum)
+{
+    SetUp(filter, maximum, false, false);
+    SetValidationProc(&BTextFilteringControl::RefuseUnfitText);
 }
 
 BTextFilteringControl* BTextFilteringControl::FromControl(ControlRef control)

@@ -68,6 +68,14 @@ public:
     static void ApplyFilterToText(BTextFilteringControl& control, bool beep, bool report);
     // The validation that SetUp installs: ApplyFilterToText with beep and report.
     static void ValidateText(ControlRef control);
+    // The validation of a field whose record cannot hold what the filter refuses (an
+    // 8-bit text, a fixed length): a paste or drop that brings a refused character or
+    // more than the maximum is taken back whole, the field keeping its text from
+    // before; a refused character is named in an alert, a text too long beeps.
+    // Anything else is ValidateText.
+    static void RefuseUnfitText(ControlRef control);
+    // SetUp(filter, maximum, false, false) with RefuseUnfitText as the validation.
+    void SetUpRefusing(KeyFilterProcPtr filter, int32_t maximum);
     // The wrapper set up on control; nullptr when none lives.
     static BTextFilteringControl* FromControl(ControlRef control);
 

@@ -2,6 +2,7 @@
 
 #include "app/ui/ItemNameForms.h"
 #include "foundation/CharacterFilters.h"
+#include "foundation/TypedTextRules.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/FileNameLimits.h"
 #include "foundation/FolderWalk.h"
@@ -28,7 +29,7 @@ UniChar FilterItemNameChar(UniChar c)
 
 bool IsAcceptableItemName(const BCFString& name)
 {
-    if (!IsSafeComponent(name))
+    if (!IsSafeComponent(name) || IsBlankText(name))
         return false;
     for (CFIndex i = 0; i < name.GetLength(); ++i)
         if (name.GetCharacterAtIndex(i) == u':' || IsControlCharacter(name.GetCharacterAtIndex(i)))

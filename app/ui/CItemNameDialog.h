@@ -21,7 +21,7 @@ namespace vexil {
 // The character itself, or kFilterReject for ':', '/' and control characters
 // (below 0x20, NUL included, and 0x7F).
 UniChar FilterItemNameChar(UniChar c);
-// True when name may be given to an item: not empty, not "." or "..", and free of
+// True when name may be given to an item: not empty or blanks only, not "." or "..", and free of
 // ':', '/' and control characters.
 bool IsAcceptableItemName(const BCFString& name);
 // The notice, on parent, that a name takes more bytes than the file system takes.

@@ -8,6 +8,7 @@
 #include "foundation/BCFStringMut.h"
 #include "foundation/BException.h"
 #include "foundation/CharacterFilters.h"
+#include "foundation/TypedTextRules.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/FileNameLimits.h"
 #include "ui/BAlert.h"
@@ -159,7 +160,7 @@ void CSaveAsDialog::SetWidgets()
 void CSaveAsDialog::UpdateOKButton()
 {
     mReplaceButton.SetVisible(mData.replaceMenu != nullptr, true);
-    mOKButton.SetActive(mNameField.GetText().GetLength() > 0);
+    mOKButton.SetActive(!IsBlankText(mNameField.GetText()));
 }
 
 OSStatus CSaveAsDialog::ProcessCommand(BCarbonEvent event, const HICommand& command)

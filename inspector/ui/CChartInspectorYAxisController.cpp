@@ -92,6 +92,17 @@ CChartInspectorYAxisController::CChartInspectorYAxisController(CChartInspectorWi
                 .Menu(YGridMenu),
         },
         &axis.specs);
+    // A specified range must run upwards, and a logarithmic scale over it must start
+    // above zero: otherwise the chart has no scale to draw with. Only a change of the
+    // bounds or the scale is refused, so the range can be chosen before it is typed.
+    bindings.RefuseUnless([](const CChartYAxisSelectionRec& before, const CChartYAxisSelectionRec& after) {
+        const CChartYAxisRecSpecs& a = after.specs;
+        const bool changed = a.minimum != before.specs.minimum || a.maximum != before.specs.maximum ||
+                             a.logScale != before.specs.logScale;
+        if (!changed || a.rangeMode != vexil::kYRangeFixed)
+            return true;
+        return a.minimum < a.maximum && (!a.logScale || a.minimum > 0.0);
+    });
 }
 
 CChartInspectorYAxisController::~CChartInspectorYAxisController() = default;

@@ -15,6 +15,7 @@
 #include "foundation/BDate.h"
 #include "foundation/BPrice.h"
 #include "foundation/CharacterFilters.h"
+#include "foundation/AlertSeam.h"
 #include "foundation/EventTarget.h"
 #include "indicators/engine/CIndicatorLineRec.h"
 #include "indicators/engine/StoreDualLineColors.h"
@@ -23,6 +24,7 @@
 #include "inspector/ui/InspectorPriceText.h"
 
 #include <algorithm>
+#include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -108,15 +110,18 @@ public:
 
     void Send() { controls.Send(data); }
 
+    // A rule over the whole item, given it before and after a commit (a range whose
+    // bounds must stay in order): a commit it answers false for is refused with a
+    // beep, the copy and the controls going back to what they were. None by default.
+    void RefuseUnless(std::function<bool(const Item& before, const Item& after)> rule) { accepts = std::move(rule); }
+
     // ---- The controller's event handlers
     // A hit commits pop-ups, check boxes, radio groups and colour buttons; 0.
     OSStatus HitAndEdited(ControlRef control)
     {
         const int32_t i = controls.IndexOf(control);
-        if (i >= 0 && rows[size_t(i)].CommitsOnHit()) {
-            Pull();
-            Send();
-        }
+        if (i >= 0 && rows[size_t(i)].CommitsOnHit())
+            Commit();
         return 0;
     }
     // A field that loses or gains the focus commits when its value differs; -9874
@@ -127,8 +132,7 @@ public:
         if (i >= 0 && FieldDiffers(i)) {
             if (const Row& row = rows[size_t(i)]; row.beforeCommit)
                 row.beforeCommit();
-            Pull();
-            Send();
+            Commit();
         }
         return vexil::kEventNotHandledErr;
     }
@@ -313,6 +317,22 @@ public:
     }
 
 private:
+    // Pull and Send, unless the item pulled breaks the rule: then the copy and the
+    // controls go back to what they were, with a beep. True when sent.
+    bool Commit()
+    {
+        const Item before = *copy;
+        Pull();
+        if (accepts && !accepts(before, *copy)) {
+            *copy = before;
+            Update();
+            vexil::Beep();
+            return false;
+        }
+        Send();
+        return true;
+    }
+
     // Members are reached through the same callable for showing and reading.
     static Item& Mut(const Item& item) { return const_cast<Item&>(item); }
 
@@ -367,6 +387,7 @@ private:
 
     Item* copy = nullptr;
     void* data = nullptr;
+    std::function<bool(const Item&, const Item&)> accepts;
     std::vector<Row> rows;
     InspectorControlSet controls;
 };

@@ -13,11 +13,13 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BStaticText.h"
+#include "ui/DateFieldCheck.h"
 
 #include "ui_PortfolioCustomData.h"
 #include "ui_PortfolioTradeData.h"
 
 #include <QVariant>
+#include <utility>
 #include <QWidget>
 
 namespace {
@@ -295,6 +297,18 @@ OSStatus CPortfolioTradeDataDialog::DoWindowClosed(BCarbonEvent event)
     BPricePrefs::Get().RemoveListener(this);
     mFields.clear();
     return BDialog::DoWindowClosed(event);
+}
+
+OSStatus CPortfolioTradeDataDialog::DoOK(BCarbonEvent event)
+{
+    for (const auto& [id, name] : {std::pair{kPurchaseDate, "Purchase Date"}, std::pair{kSalesDate, "Sale Date"}}) {
+        BDate date;
+        if (Field(id) != nullptr && !vexil::ReadDateField(BCFString(name), Field(id)->GetText(), date)) {
+            Field(id)->SetFocus(ControlPartCode(1));
+            return 0;
+        }
+    }
+    return BDialog::DoOK(event);
 }
 
 int32_t CPortfolioTradeDataDialog::GetResultData()

@@ -49,6 +49,9 @@ public:
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     // 'SHCD' toggles the custom part; ticker commands go out with the sheet's ticker.
     OSStatus DoOtherCommand(BCarbonEvent event, const HICommand& command) override;
+    // A date field that holds no date the trade can keep is refused with an alert
+    // naming it; the sheet stays open with the text as typed.
+    OSStatus DoOK(BCarbonEvent event) override;
     int32_t GetResultData() override;
 
     bool IsExpanded() const { return mExpanded; }

@@ -6,6 +6,7 @@
 #include "foundation/BPrice.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/TypedTextRules.h"
 #include "quotes/CCreateQuoteFileAction.h"
 #include "quotes/CSecurityType.h"
 #include "quotes/CVadovuRurozeDB.h"
@@ -74,7 +75,7 @@ void CCreateQuoteFile::SetWidgets()
 
 void CCreateQuoteFile::UpdateOKButton()
 {
-    mOK.SetActive(mTicker.GetText().GetLength() > 0);
+    mOK.SetActive(!IsBlankText(mTicker.GetText()));
 }
 
 OSStatus CCreateQuoteFile::DoControlHitAndEdited(BCarbonEvent, ControlRef control)

@@ -2,6 +2,7 @@
 
 #include "app/ui/FormWindows.h"
 #include "foundation/CharacterFilters.h"
+#include "foundation/TypedTextRules.h"
 #include "foundation/BPrice.h"
 #include "foundation/CommonStrings.h"
 #include "quotes/CSecurityType.h"
@@ -73,7 +74,7 @@ void CQuoteFileEditDialog::SetWidgets()
 
 void CQuoteFileEditDialog::UpdateOKButton()
 {
-    mOK.SetActive(mTicker.GetText().GetLength() > 0);
+    mOK.SetActive(!IsBlankText(mTicker.GetText()));
 }
 
 OSStatus CQuoteFileEditDialog::DoControlHitAndEdited(BCarbonEvent, ControlRef control)

@@ -2,6 +2,7 @@
 
 #include "foundation/BPrice.h"
 #include "foundation/CharacterFilters.h"
+#include "foundation/TypedTextRules.h"
 #include "quotes/CTickerID.h"
 #include "quotes/QuoteMenus.h"
 #include "ui/BEditText.h"
@@ -17,7 +18,8 @@ constexpr int32_t kNameLimit = 49;
 void SetUpQuoteSpecControls(BEditText& ticker, BPopupMenu& type, BEditText& name, BPopupMenu& decimals)
 {
     type.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(BuildSecTypeMenu(false, false, false, false, 0)));
-    name.SetUp(FilterAnyChar, kNameLimit, false, false);
-    ticker.SetUp(UppercaseUniChar, vexil::kMaxTickerLength, false, false);
+    // Both are kept as 8-bit text: what it cannot hold is refused at the field.
+    name.SetUpRefusing(FilterMacRomanChar, kNameLimit);
+    ticker.SetUpRefusing(FilterTickerChar, vexil::kMaxTickerLength);
     decimals.SetOwnedMenuRefData(vexil::MakePopupMenuFrom(BPrice::MakeDecimalsMenu(true)));
 }

@@ -28,6 +28,7 @@
 #include "ui/BPopupMenu.h"
 #include "ui/BStaticText.h"
 #include "ui/BWindow.h"
+#include "ui/DateFieldCheck.h"
 
 #include "ui_DatabaseScan.h"
 
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -312,6 +314,19 @@ void CDatabaseScanWindow::TakeControlValues()
     mScan.endDate = StringToDate(vexil::GetEditText(kEndDate, window));
 }
 
+bool CDatabaseScanWindow::TypedDatesRead()
+{
+    const WindowRef window = GetWindowRef();
+    for (const auto& [id, name] : {std::pair{kBeginDate, "From date"}, std::pair{kEndDate, "To date"}}) {
+        BDate date;
+        if (!vexil::ReadDateField(BCFString(name), vexil::GetEditText(id, window), date)) {
+            BControl(id, window).SetFocus(ControlPartCode(1));
+            return false;
+        }
+    }
+    return true;
+}
+
 void CDatabaseScanWindow::ShowDates(bool recompute)
 {
     if (recompute)
@@ -354,6 +369,12 @@ OSStatus CDatabaseScanWindow::ProcessCommand(BCarbonEvent event, const HICommand
         SetModified(true);
         return eventNotHandledErr;
     case FourCharCode("Pswd"): return eventNotHandledErr;
+    case FourCharCode("save"):
+    case FourCharCode("svas"):
+        // A date typed wrong would be saved as no date: refused, the text kept.
+        if (!TypedDatesRead())
+            return 0;
+        return CFormulaDocumentWindow::ProcessCommand(event, command);
     default: return CFormulaDocumentWindow::ProcessCommand(event, command);
     }
 }

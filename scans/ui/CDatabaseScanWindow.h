@@ -51,6 +51,9 @@ public:
     void GetSizeLimits(Point& minimum, Point& maximum) override;
     void DefineWidgets() override;
     void SetWidgets() override;
+    // False, after an alert naming it, when the From or To field holds text that is
+    // no date the scan can keep.
+    bool TypedDatesRead();
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
     OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
     OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;

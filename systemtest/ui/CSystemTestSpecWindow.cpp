@@ -347,6 +347,8 @@ void CSystemTestSpecWindow::RemoveTradingSystems()
 
 int32_t CSystemTestSpecWindow::ValidateSpec()
 {
+    if (!CheckTypedDates())
+        return vexil::kSpecBadDates;
     ReadControls();
     const int32_t code = CheckSystemTestSpec(mSpec);
     if (code == 0)

@@ -86,6 +86,9 @@ public:
 
     // ---- Panes (0 keeps the current tab or type)
     void ShowTab(int32_t tab, int32_t type);
+    // False, after an alert naming it, when a shown date field holds text that is no
+    // date the test can keep; the field keeps the text.
+    bool CheckTypedDates();
     // The shown pane into the set-up, and the set-up into the pane.
     void ReadControls();
     void FillControls();

@@ -24,6 +24,7 @@
 #include "ui/BWindow.h"
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserTypes.h"
+#include "ui/DateFieldCheck.h"
 #include "ui/QtMenuAdapter.h"
 
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -226,6 +228,20 @@ void CSystemTestSpecWindow::ShowTab(int32_t tab, int32_t type)
     FillControls();
     if (auto* tabs = qobject_cast<QTabBar*>(mTabs.GetControlRef()); tabs != nullptr && tabs->count() >= kParametersTab)
         tabs->setTabEnabled(kParametersTab - 1, !batchSystems);
+}
+
+bool CSystemTestSpecWindow::CheckTypedDates()
+{
+    const WindowRef window = GetWindowRef();
+    const std::pair<int32_t, const char*> fields[] = {{3110, "Begin Date"}, {3130, "End Date"}, {4010, "Begin Date"},
+                                                      {4030, "End Date"},   {5110, "Begin Date"}, {5130, "End Date"}};
+    for (const auto& [id, name] : fields)
+    {
+        BDate date;
+        if (FindFormControl(window, id) != nullptr && !vexil::ReadDateField(BCFString(name), FieldText(window, id), date))
+            return false;
+    }
+    return true;
 }
 
 void CSystemTestSpecWindow::SetUpPane()
@@ -466,6 +482,11 @@ void CSystemTestSpecWindow::ShowTradeSizeRows()
 void CSystemTestSpecWindow::UpdateCountLine()
 {
     const int32_t count = mSpec.CountTests(mParameterNames.GetCount());
+    if (mSpec.HasTooManyTests(mParameterNames.GetCount()))
+    {
+        mCountLine.SetText(BCFString("More than 2,147,483,647 tests: too many to run."));
+        return;
+    }
     if (count == 1)
     {
         mCountLine.SetText(TradingSystemsText("1 test will run."));

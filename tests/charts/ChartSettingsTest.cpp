@@ -2,12 +2,16 @@
 // Settings" file (byte-exact empty file, round trip of every table, refusals).
 #include "charts/CChartItemPrefs.h"
 #include "charts/LineStudyKinds.h"
+#include "foundation/AlertSeam.h"
 #include "foundation/BFile.h"
 #include "foundation/BFileHeader.h"
 #include "indicators/CMovingAverageIndicatorSpec.h"
 #include "quotes/CDataFoldersRec.h"
 #include "tests/charts/ChartTestSupport.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -158,6 +162,31 @@ TEST_F(ChartSettingsTest, SettingsAreSharedNamedIgnoringCaseAndDefaultsOtherwise
     EXPECT_EQ(GetDefaultSettingName(kChartItemText, CIndicatorIdentityRec()).ToUTF8(), "Buy Big");
     EXPECT_EQ(CChartItemPrefs::GetTextItemSetting(BCFString("Buy Big"))->text.ToUTF8(), "BUY");
     EXPECT_EQ(CChartItemPrefs::GetLineStudySetting(FourCharCode("Trdl"), BCFString("x")), nullptr);
+}
+
+// With writes failing as on a full disk, a saved setting that cannot reach the file
+// is told once a session; the file keeps its old content.
+TEST_F(ChartSettingsTest, AFailedWriteIsToldOnceAndTheFileKept)
+{
+    CChartItemPrefs::SaveTextItemSetting(BCFString("Kept"), std::make_shared<CChartTextItem>(nullptr));
+    const Bytes before = FileBytes();
+    RecordingAlertSeam alerts;
+    SetAlertSeam(&alerts);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit tiny = old;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    testing::internal::CaptureStdout();
+    for (const char* name : {"A", "B"})
+        CChartItemPrefs::SaveTextItemSetting(BCFString(name), std::make_shared<CChartTextItem>(nullptr));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    testing::internal::GetCapturedStdout();
+    SetAlertSeam(nullptr);
+    ASSERT_EQ(alerts.GetAlerts().size(), 1u);
+    EXPECT_EQ(alerts.GetAlerts()[0].message.ToUTF8(), "The Chart Settings could not be saved.");
+    EXPECT_EQ(FileBytes(), before);
 }
 
 TEST_F(ChartSettingsTest, AShorterFileKeepsNoOldTailAndOtherFilesAreIgnored)

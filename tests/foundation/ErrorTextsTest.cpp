@@ -77,6 +77,10 @@ TEST(ErrorTexts, Messages)
 {
     EXPECT_EQ(GetErrorMessage(Named("Chart 1", -43, 4, 0, 9999)).ToUTF8(),
               "An error occurred opening the file Chart 1: File not found.");
+    // A detail that ends its own sentence gets no second full stop.
+    const std::string newer = GetErrorMessage(Named("Index", vexil::kFileFromNewerVersion, 4, 0, 9999)).ToUTF8();
+    EXPECT_EQ(newer.find(".."), std::string::npos) << newer;
+    EXPECT_EQ(newer.back(), '.') << newer;
     EXPECT_EQ(GetFileNameMessage(BCFString("X")).ToUTF8(), "The file X already exists.  Replace it?");
     EXPECT_EQ(GetSelectionCountText(1, 0).ToUTF8(), "1 item, 0 selected.");
     EXPECT_EQ(GetSelectionCountText(5, 2).ToUTF8(), "5 items, 2 selected.");

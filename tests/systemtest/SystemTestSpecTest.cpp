@@ -169,6 +169,8 @@ TEST(SystemTestSpecTest, CountsParameterCombinations)
         spec.Optimize.End = SpecPrices(c.end);
         spec.Optimize.Step = SpecPrices(c.step);
         EXPECT_EQ(spec.CountOptimizeCombinations(c.count), c.expected) << c.expected;
+        spec.TestType = 2;
+        EXPECT_EQ(spec.HasTooManyTests(c.count), c.expected == INT32_MAX) << c.expected;
     }
 }
 
@@ -193,6 +195,8 @@ TEST(SystemTestSpecTest, DescribesAccountingAndParameters)
     CSystemTestAcctgRec a;
     EXPECT_EQ(a.GetDescription(false).ToUTF8(), "1 Fixed Share per Trade; $0 Comm/Slip");
     EXPECT_EQ(a.GetDescription(true).ToUTF8(), "1 Share/Trade; $0 Comm/Slip");
+    a.NumShares = BPrice();   // a run of no shares trades one, and its description says so
+    EXPECT_EQ(a.GetDescription(false).ToUTF8(), "1 Fixed Share per Trade; $0 Comm/Slip");
     a.NumShares = BPrice::FromDouble(1500);
     a.Commissions = BPrice::FromDouble(0.5);
     a.Slippage = BPrice::FromDouble(0.125);
@@ -295,6 +299,13 @@ TEST_F(SystemTestTest, CheckFindsTheFirstProblem)
         {"nothing to optimise", 2, 300, [](CSystemTestSpecRec&) {}},
         {"optimise with a parameter", 2, 0,
          [&](CSystemTestSpecRec& s) { s.TradingSystemFileRef = withParameters; }},
+        {"optimise over too many values to count", 2, 310,
+         [&](CSystemTestSpecRec& s) {
+             s.TradingSystemFileRef = withParameters;
+             s.Optimize.Values = SpecPrices({1});
+             s.Optimize.End = SpecPrices({99999999999});
+             s.Optimize.Step = SpecPrices({0.00001});
+         }},
         {"begin after end", 1, 500,
          [](CSystemTestSpecRec& s) { std::swap(s.Scope.ScopeBegDate, s.Scope.ScopeEndDate); }},
         {"no begin", 1, 500, [](CSystemTestSpecRec& s) { s.Scope.ScopeBegDate = BDate(); }},

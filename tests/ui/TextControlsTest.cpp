@@ -4,7 +4,9 @@
 
 #include "foundation/BVectorStream.h"
 #include "foundation/CharacterFilters.h"
+#include "foundation/TypedTextRules.h"
 #include "tests/ui/ControlReportFixture.h"
+#include "tests/ui/TypeCharacters.h"
 #include "ui/BAutoLayout.h"
 #include "ui/BHIView.h"
 
@@ -169,6 +171,46 @@ TEST_F(TextControlsTest, DigitsFieldWithMaximumThree)
         EXPECT_EQ(field.GetText().View(), std::u16string_view(step.text)) << step.what;
         EXPECT_EQ(Take(), std::make_pair(step.beeps, step.edits)) << step.what;
     }
+}
+
+// A field whose record keeps 8-bit text: a character it cannot hold beeps when typed;
+// pasted, the whole paste is taken back and the alert names the whole character.
+TEST_F(TextControlsTest, AnEightBitFieldRefusesWhatItsTextCannotHold)
+{
+    auto* edit = new QLineEdit(&window);
+    BEditText field(edit);
+    field.SetUpRefusing(&FilterMacRomanChar, 8);
+    Show();
+    edit->setFocus();
+    field.SetText(BCFString("Old"), false);
+    vexil::test::TypeCharacters(edit, QStringLiteral("\u00E9\u4E2D"));   // é is held, 中 is not
+    EXPECT_EQ(edit->text(), QStringLiteral("Old\u00E9"));
+    EXPECT_EQ(alerts.GetBeepCount(), 1);
+    struct Paste
+    {
+        QString text;
+        QString kept;
+        const char* named;   // in the alert; nullptr: none
+    };
+    const Paste pastes[] = {
+        {QStringLiteral("Caf\u00E9 \u4E2D\u6587"), QStringLiteral("Old\u00E9"), "\u201C\u4E2D\u201D"},
+        {QStringLiteral("\U0001F600\u20AC"), QStringLiteral("Old\u00E9"), "\u201C\U0001F600\u201D"},
+        {QStringLiteral("abcdefgh"), QStringLiteral("Old\u00E9"), nullptr},   // too long: a beep
+        {QStringLiteral("\u20AC1"), QStringLiteral("Old\u00E9\u20AC1"), nullptr},
+    };
+    for (const Paste& paste : pastes) {
+        SCOPED_TRACE(paste.text.toStdString());
+        const size_t alertsBefore = alerts.GetAlerts().size();
+        edit->end(false);
+        QApplication::clipboard()->setText(paste.text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), paste.kept);
+        ASSERT_EQ(alerts.GetAlerts().size(), alertsBefore + (paste.named ? 1 : 0));
+        if (paste.named)
+            EXPECT_NE(alerts.GetAlerts().back().message.ToUTF8().find(paste.named), std::string::npos)
+                << alerts.GetAlerts().back().message.ToUTF8();
+    }
+    EXPECT_EQ(alerts.GetBeepCount(), 2);
 }
 
 TEST_F(TextControlsTest, ReturnReachesTheDefaultButtonOrBeeps)

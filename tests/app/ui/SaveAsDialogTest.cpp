@@ -165,6 +165,23 @@ TEST_F(SaveAsDialogTest, NamesThatWouldLeaveTheFolderAreRefused)
     }
 }
 
+// A name of blanks would list as no name: OK stays disabled as for an empty one.
+TEST_F(SaveAsDialogTest, ANameOfBlanksOnlyLeavesOKDisabled)
+{
+    CSaveAsDialog* sheet = Open<CSaveAsDialog>(MakeData("", false, nullptr));
+    auto* ok = sheet->GetWindowRef()->findChild<QPushButton*>("okButton");
+    QTest::keyClicks(NameField(sheet), QStringLiteral("   "));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(NameField(sheet)->text(), QStringLiteral("   "));
+    EXPECT_FALSE(ok->isEnabled());
+    PressOK(sheet);
+    EXPECT_TRUE(SheetIsOpen());
+    EXPECT_EQ(mResult, nullptr);
+    QTest::keyClicks(NameField(sheet), QStringLiteral("x"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(ok->isEnabled());
+}
+
 TEST_F(SaveAsDialogTest, ANameLongerThanTheFileSystemTakesIsRefusedWithANotice)
 {
     // 123 two-byte letters and the extension are 257 bytes in 134 characters; 80

@@ -228,5 +228,38 @@ TEST_F(InspectorValueAxisTest, TypingABoundSelectsTheSpecifiedRangeAndStoresBoth
     EXPECT_EQ(Specs().maximum, BPrice::FromDouble(25));
 }
 
+// A specified range whose minimum is not below its maximum, or a logarithmic scale
+// over one that is not wholly positive, leaves the chart without a scale: refused,
+// with the fields and the axis as they were.
+TEST_F(InspectorValueAxisTest, ARangeWithoutAScaleIsRefused)
+{
+    RegisterChartViewActions();
+    mChart = &MakeChart();
+    Specs().rangeMode = kYRangeFixed;
+    Specs().minimum = BPrice::FromDouble(10);
+    Specs().maximum = BPrice::FromDouble(20);
+    SelectValueAxis();
+    Edit(2120)->setText("-5");
+    TypeAndReturn(2110, "99999999999");
+    EXPECT_TRUE(Changes().empty());
+    EXPECT_EQ(Edit(2110)->text(), QString("10.00"));
+    EXPECT_EQ(Edit(2120)->text(), QString("20.00"));
+
+    Specs().minimum = BPrice::FromDouble(-100);
+    Specs().maximum = BPrice();
+    SelectValueAxis();
+    auto* log = qobject_cast<QCheckBox*>(Control(2400));
+    log->setChecked(true);
+    HitAndEdited(log);
+    EXPECT_TRUE(Changes().empty());
+    EXPECT_FALSE(log->isChecked());
+    EXPECT_EQ(Specs().logScale, 0);
+    SaveShot("inspector-value-axis-refused.png");
+
+    TypeAndReturn(2110, "-50");   // a range that runs upwards is taken
+    ASSERT_EQ(Changes().size(), 1u);
+    EXPECT_EQ(Changes()[0].As<CChartYAxisRecSpecs>().minimum, BPrice::FromDouble(-50));
+}
+
 } // namespace
 } // namespace vexil::test

@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,52 @@ TEST_F(PortfolioTradeDataDialogTest, AnUnsoldTradeStartsOnTheSalesDate)
     EXPECT_EQ(row->tradeData->customTexts[0].ToUTF8(), "note");
     EXPECT_EQ(row->tradeData->customTexts[3].ToUTF8(), "kept");
     EXPECT_TRUE(mWindow->GetDocument().header.labels[1].GetLength() == 0);
+}
+
+// A date the trade cannot keep is refused at OK with an alert naming its field: the
+// sheet stays open with the text as typed and the trade data is left as it was.
+TEST_F(PortfolioTradeDataDialogTest, AnImpossibleDateKeepsTheSheetOpen)
+{
+    CPortfolioTradeDataDialog* sheet = Open(false);
+    ASSERT_NE(sheet, nullptr);
+    auto* ok = sheet->GetWindowRef()->findChild<QAbstractButton*>("okButton");
+    ASSERT_NE(ok, nullptr);
+    struct Case
+    {
+        const char* purchase;
+        const char* sale;
+        const char* named;
+    };
+    const Case cases[] = {{"13/45/2025", "", "Purchase Date"},
+                          {"1/1/2025", "2/30/2025", "Sale Date"},
+                          {"1/1/9999", "", "Purchase Date"},
+                          {"12/31/1899", "1/5/2025", "Purchase Date"}};
+    for (const auto& [purchase, sale, named] : cases) {
+        SCOPED_TRACE(std::string(purchase) + " " + sale);
+        Type(1100, purchase);
+        Type(1200, sale);
+        const size_t before = mAlerts.GetAlerts().size();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        test::FlushDeferredDeletes();
+        ASSERT_EQ(mWindow->GetChildSheet(), sheet);
+        ASSERT_EQ(mAlerts.GetAlerts().size(), before + 1);
+        const std::string message = mAlerts.GetAlerts().back().message.ToUTF8();
+        EXPECT_NE(message.find(named), std::string::npos) << message;
+        EXPECT_EQ(Text(1100), purchase);
+        EXPECT_EQ(Text(1200), sale);
+        EXPECT_EQ(mWindow->GetDocument().GetRow(mWindow->GetSelectedRowIDs().at(0))->tradeData, nullptr);
+    }
+    Type(1100, "1/2/2025");
+    Type(1200, " ");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    test::FlushDeferredDeletes();
+    EXPECT_EQ(mWindow->GetChildSheet(), nullptr);
+    const CPortfolioRowRec* row = mWindow->GetDocument().GetRow(mWindow->GetSelectedRowIDs().at(0));
+    ASSERT_NE(row->tradeData, nullptr);
+    EXPECT_FALSE(row->tradeData->purchaseDate.IsNull());
+    EXPECT_TRUE(row->tradeData->salesDate.IsNull());
 }
 
 // Trade Data (a double-click on the row) and Format (its toolbar item), each opened,

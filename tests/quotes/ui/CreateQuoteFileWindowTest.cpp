@@ -3,10 +3,14 @@
 
 #include "quotes/CVadovuRurozeDB.h"
 #include "tests/quotes/QuoteEditorFixture.h"
+#include "tests/ui/TypeCharacters.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QString>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -55,6 +59,29 @@ TEST_F(CreateQuoteFileWindowTest, ALowerCaseDollarTickerShowsUpperCaseAsAnIndex)
     EXPECT_EQ(kIndexItem, window->GetTypePopup().GetSelectedItem());
     EXPECT_TRUE(window->GetOKButton().IsActive());
     EXPECT_EQ(window, CCreateQuoteFile::Show());
+}
+
+// A ticker of blanks is no ticker; one whose letters a quote file's 8-bit ticker
+// cannot hold never reaches the field, and the window stays with what was typed.
+TEST_F(CreateQuoteFileWindowTest, ABlankOrUnstorableTickerIsRefusedAtTheField)
+{
+    CCreateQuoteFile* window = CCreateQuoteFile::Show();
+    Type(window, "   ");
+    EXPECT_FALSE(window->GetOKButton().IsActive());
+    window->GetTickerField().SetText(BCFString(), true);
+    QWidget* field = window->GetTickerField().GetControlRef();
+    field->setFocus();
+    QApplication::clipboard()->setText(QString::fromUtf8("\u00E9\u4E2D"));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ("", window->GetTickerField().GetText().ToUTF8());
+    ASSERT_EQ(mAlerts.GetAlerts().size(), 1u);
+    EXPECT_NE(mAlerts.GetAlerts()[0].message.ToUTF8().find("\u4E2D"), std::string::npos);
+    TypeCharacters(field, QStringLiteral("\u00E9\u4E2D"));
+    window->DoControlHitAndEdited(BCarbonEvent(kEventClassCommand, kEventCommandProcess), field);
+    EXPECT_EQ("\u00C9", window->GetTickerField().GetText().ToUTF8());
+    EXPECT_EQ(mAlerts.GetBeepCount(), 1);
+    EXPECT_TRUE(WindowIsOpen());
+    EXPECT_TRUE(window->GetOKButton().IsActive());
 }
 
 TEST_F(CreateQuoteFileWindowTest, CreatingOpensTheEditorWhoseUndoRemovesTheFile)

@@ -501,6 +501,27 @@ TEST_F(DatabaseScanWindowTest, SavedDefaultsShapeTheNextNewScan)
     EXPECT_TRUE(Child<QWidget>(next, "formulaEditor")->isVisibleTo(next->GetWindowRef()));
 }
 
+// A From date that does not exist would be saved as no date: Save As is refused
+// with an alert naming the field, which keeps what was typed.
+TEST_F(DatabaseScanWindowTest, AnImpossibleDateIsNotSaved)
+{
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* window = Front();
+    auto* begin = Child<QLineEdit>(window, "beginDate");
+    begin->selectAll();
+    QTest::keyClicks(begin, QStringLiteral("2/30/2025"));
+    const size_t before = mAlerts.GetAlerts().size();
+    Command(window, FourCharCode("svas"));
+    EXPECT_EQ(window->GetChildSheet(), nullptr);
+    ASSERT_EQ(mAlerts.GetAlerts().size(), before + 1);
+    EXPECT_NE(mAlerts.GetAlerts().back().message.ToUTF8().find("From date"), std::string::npos);
+    EXPECT_EQ(begin->text(), QStringLiteral("2/30/2025"));
+    begin->selectAll();
+    QTest::keyClicks(begin, QStringLiteral("2/3/2025"));
+    Command(window, FourCharCode("svas"));
+    EXPECT_NE(window->GetChildSheet(), nullptr);
+}
+
 TEST_F(DatabaseScanWindowTest, SaveAsOffersTheScanFoldersOnly)
 {
     fs::create_directories(GetDataFolders().scans / "Weekly");

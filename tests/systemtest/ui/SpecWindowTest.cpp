@@ -5,6 +5,7 @@
 
 #include "app/ui/CBatchTickerSelectionDialog.h"
 #include "app/ui/FileBrowserPopupSubclasses.h"
+#include "foundation/AlertSeam.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/FolderWalk.h"
@@ -310,6 +311,27 @@ TEST_F(SpecWindowTest, ScopeErrorsShowTheScopeTabWithTheAlert)
         QCoreApplication::processEvents();
         test::FlushDeferredDeletes();
     }
+}
+
+// A typed date that is no date is refused before the test runs, with an alert
+// naming the field; the fields keep what was typed.
+TEST_F(SpecWindowTest, AnImpossibleDateIsRefusedAndKeptAsTyped)
+{
+    RecordingAlertSeam alerts;
+    SetAlertSeam(&alerts);
+    CSystemTestSpecWindow* window = Open(Spec(kTestSingle, mNone));
+    window->ShowTab(CSystemTestSpecWindow::kScopeTab, 0);
+    Type(window, "begDate", "2/30/2025");
+    Type(window, "endDate", "3/1/2025");
+    BCarbonEvent::SendCommandToTarget(kRunSystemTestCommand, window->GetEventTarget());
+    QCoreApplication::processEvents();
+    test::FlushDeferredDeletes();
+    SetAlertSeam(nullptr);
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind), nullptr);
+    ASSERT_EQ(alerts.GetAlerts().size(), 1u);
+    EXPECT_NE(alerts.GetAlerts()[0].message.ToUTF8().find("Begin Date"), std::string::npos);
+    EXPECT_EQ(Field(window, "begDate"), QStringLiteral("2/30/2025"));
+    EXPECT_EQ(Field(window, "endDate"), QStringLiteral("3/1/2025"));
 }
 
 TEST_F(SpecWindowTest, RunTestHandsTheWindowToTheProgressWindow)
