@@ -18,6 +18,7 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
+#include "ui/QtMenuAdapter.h"
 
 #include "ui_CustomIndicator.h"
 
@@ -134,7 +135,9 @@ void CCustomIndicatorWindow::DefineWidgets()
     AttachFormulaControls();
     mSeparatorFrame.AttachByID(kSeparatorFrame, GetWindowRef());
     QWidget* window = GetWindowRef();
-    mFormSize = window->size();
+    // The form as laid out, under the menu bar: the window may already hold a saved
+    // place's size by now.
+    mFormSize = QSize(kNewContentWidth, kNewContentHeight + vexil::GetContentTop(window));
     for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (child->property("controlId").toInt() != 0)
             mFormPlaces.emplace_back(child, child->geometry());
