@@ -1,9 +1,12 @@
 #include "app/FormulaDocumentHooks.h"
 
 #include "app/ApplicationHooks.h"
+#include "app/ui/CFormulaDocumentWindow.h"
 #include "scans/ui/CCustomIndicatorWindow.h"
 #include "scans/ui/CFunctionLibraryWindow.h"
 #include "systemtest/ui/CTradingSystemWindow.h"
+#include "ui/BWindow.h"
+#include "ui/BWindowController.h"
 
 namespace vexil {
 
@@ -15,7 +18,11 @@ void RegisterFormulaDocumentHooks()
                     [](const std::filesystem::path& file) { CCustomIndicatorWindow::OpenWindow(&file); });
     SetApplicationHook(hook::kLoadCustomIndicatorPrefs, [] { CCustomIndicatorWindow::LoadPrefs(); });
     CFunctionLibraryWindow::Register();
-    SetApplicationHook(hook::kShowFunctionLibrary, [] { CFunctionLibraryWindow::ShowFunctionLibraryWindow(); });
+    // Opened from a formula editor, the library keeps clear of the formula it serves.
+    SetApplicationHook(hook::kShowFunctionLibrary, [] {
+        CFunctionLibraryWindow::ShowFunctionLibraryWindow(dynamic_cast<CFormulaDocumentWindow*>(
+            BWindowController::FindWindowController(BWindow::GetFrontWindow())));
+    });
     CTradingSystemWindow::Register();
     SetApplicationHook(hook::kNewTradingSystemWindow, [] { CTradingSystemWindow::OpenWindow(nullptr); });
     SetDocumentHook(hook::kOpenTradingSystem,

@@ -18,18 +18,24 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
+#include "ui/QtMenuAdapter.h"
 
 #include "ui_CustomIndicator.h"
 
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int32_t kNameControl = 1000;
+constexpr int32_t kEditorControl = 1500;
 constexpr int32_t kSeparatorFrame = 1600;
+constexpr int32_t kStatusIconControl = 1800;
+constexpr int32_t kStatusTextControl = 1900;
 constexpr const char* kSizePrefsKey = "CCustomIndicatorWindowSizePrefsRect";
 constexpr int16_t kNewContentWidth = 400;
 constexpr int16_t kNewContentHeight = 250;
@@ -128,6 +134,53 @@ void CCustomIndicatorWindow::DefineWidgets()
 {
     AttachFormulaControls();
     mSeparatorFrame.AttachByID(kSeparatorFrame, GetWindowRef());
+    QWidget* window = GetWindowRef();
+    // The form as laid out, under the menu bar: the window may already hold a saved
+    // place's size by now.
+    mFormSize = QSize(kNewContentWidth, kNewContentHeight + vexil::GetContentTop(window));
+    for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->property("controlId").toInt() != 0)
+            mFormPlaces.emplace_back(child, child->geometry());
+}
+
+void CCustomIndicatorWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
+                                             const Rect& newBounds)
+{
+    CFormulaDocumentWindow::DoWindowResized(event, window, oldBounds, newBounds);
+    FitFormToWindow();
+}
+
+void CCustomIndicatorWindow::FitFormToWindow()
+{
+    QWidget* window = GetWindowRef();
+    if (window == nullptr || mFormSize.isEmpty())
+        return;
+    const int dx = window->width() - mFormSize.width();
+    const int dy = window->height() - mFormSize.height();
+    for (const auto& [control, form] : mFormPlaces) {
+        if (control.isNull())
+            continue;
+        QRect place = form;
+        switch (control->property("controlId").toInt()) {
+        case kEditorControl:
+            place.setSize(QSize(std::max(20, form.width() + dx), std::max(20, form.height() + dy)));
+            break;
+        case kNameControl:
+        case kSeparatorFrame:
+            place.setWidth(std::max(20, form.width() + dx));
+            break;
+        case kStatusIconControl:
+            place.moveTop(form.y() + dy);
+            break;
+        case kStatusTextControl:
+            place.moveTop(form.y() + dy);
+            place.setWidth(std::max(20, form.width() + dx));
+            break;
+        default:
+            break;
+        }
+        control->setGeometry(place);
+    }
 }
 
 void CCustomIndicatorWindow::SetWidgets()
@@ -150,6 +203,7 @@ void CCustomIndicatorWindow::SetWidgets()
         mSeparatorFrame.SetValue(int32_t(mState.control1600), true);
         GetEditor().GetView().SetSelection(int32_t(mState.selectionStart), int32_t(mState.selectionEnd));
     }
+    FitFormToWindow();
     ShowName(mSpec.GetDocumentName());
     CheckSyntax(false, true);
     GetEditor().GetView().SetFocus(ControlPartCode(1));

@@ -11,7 +11,14 @@
 #include "indicators/CCustomIndicatorWindowStateRec.h"
 #include "ui/BControl.h"
 
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 constexpr OSType kCustomIndicatorWindowKind = FourCharCode("CstI");
 // The string table of the window's texts.
@@ -41,6 +48,7 @@ public:
     void GetSizeLimits(Point& minimum, Point& maximum) override;
     void DefineWidgets() override;
     void SetWidgets() override;
+    void DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds, const Rect& newBounds) override;
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
     OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
     OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;
@@ -69,10 +77,17 @@ protected:
 
 private:
     void Edited();
+    // Keeps the form's controls at their distances from the edges they sit at: the
+    // formula editor grows with the window both ways, the name, separator and syntax
+    // line grow in width, and the syntax line stays at the bottom.
+    void FitFormToWindow();
 
     BControl mSeparatorFrame;
     CCustomIndicatorSpec mSpec;
     CCustomIndicatorWindowStateRec mState;
     vexil::FormulaDocumentToolbar mToolbar;
     bool mFromFile = false;
+    // The form's size and its controls' places as laid out, before any resize.
+    QSize mFormSize;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> mFormPlaces;
 };

@@ -1,6 +1,8 @@
 #include "scans/ui/CFunctionLibraryWindow.h"
 
 #include "scans/ui/FunctionLibraryWindowCommandTable.h"
+#include "app/ui/CFormulaDocumentWindow.h"
+#include "app/ui/CFormulaEditor.h"
 #include "app/ui/FormWindows.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/CommonStrings.h"
@@ -12,14 +14,21 @@
 #include "ui/DragFlavors.h"
 #include "ui/BrowserEditCommands.h"
 #include "ui/BrowserTypes.h"
+#include "ui/BWindowPlacement.h"
+#include "ui/ScreenFit.h"
+#include "ui/WindowFrame.h"
 
 #include "ui_FunctionLibrary.h"
 
 #include <QLabel>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -58,6 +67,51 @@ BCFString PrefKey(const char* suffix)
     return BCFString::FromUTF8(std::string("FunctionLibraryWindow") + suffix);
 }
 
+// The best place on one axis for a span of that length within first..last: the one
+// sharing least of it with the box's span (boxFirst..boxLast), the first one found of
+// those alike.
+int LeastCoveringStart(int length, int first, int last, int boxFirst, int boxLast)
+{
+    const int latest = std::max(first, last + 1 - length);
+    int best = first;
+    int bestShared = std::numeric_limits<int>::max();
+    for (int start : {first, latest, boxFirst - length, boxLast + 1}) {
+        start = std::clamp(start, first, latest);
+        const int shared = std::max(0, std::min(start + length - 1, boxLast) - std::max(start, boxFirst) + 1);
+        if (shared < bestShared) {
+            bestShared = shared;
+            best = start;
+        }
+    }
+    return best;
+}
+
+// Where the library's frame goes beside the editor's: right of it, else left, else
+// below, else above, whole on the area (made shorter, within its limits, to fit below
+// or above). Where no side has room it covers as little of the formula box as it can:
+// the area covered is the product of the overlaps on each axis, so each axis is
+// chosen on its own.
+QRect FrameBesideEditor(const QRect& editor, const QRect& box, QSize size, const QSize& minimum, const QRect& area)
+{
+    size = size.boundedTo(area.size()).expandedTo(minimum);
+    const int lowestTop = std::max(area.top(), area.bottom() + 1 - size.height());
+    const int top = std::clamp(editor.top(), area.top(), lowestTop);
+    const int left = std::clamp(editor.left(), area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    if (editor.right() + size.width() <= area.right())
+        return QRect(QPoint(editor.right() + 1, top), size);
+    if (editor.left() - size.width() >= area.left())
+        return QRect(QPoint(editor.left() - size.width(), top), size);
+    if (const int below = area.bottom() - editor.bottom(); below >= minimum.height())
+        return QRect(left, editor.bottom() + 1, size.width(), std::min(size.height(), below));
+    if (const int above = editor.top() - area.top(); above >= minimum.height()) {
+        const int height = std::min(size.height(), above);
+        return QRect(left, editor.top() - height, size.width(), height);
+    }
+    return QRect(QPoint(LeastCoveringStart(size.width(), area.left(), area.right(), box.left(), box.right()),
+                        LeastCoveringStart(size.height(), area.top(), area.bottom(), box.top(), box.bottom())),
+                 size);
+}
+
 } // namespace
 
 CFunctionLibraryWindow::CFunctionLibraryWindow()
@@ -71,13 +125,34 @@ CFunctionLibraryWindow::CFunctionLibraryWindow()
 
 CFunctionLibraryWindow::~CFunctionLibraryWindow() = default;
 
-CFunctionLibraryWindow* CFunctionLibraryWindow::ShowFunctionLibraryWindow()
+CFunctionLibraryWindow* CFunctionLibraryWindow::ShowFunctionLibraryWindow(CFormulaDocumentWindow* editor)
 {
     if (auto* open = dynamic_cast<CFunctionLibraryWindow*>(FindWindowControllerOfKind(kFunctionLibraryWindowKind))) {
+        if (editor != nullptr)
+            open->PlaceBesideEditor(*editor, false);
         BWindow(open->GetWindowRef()).Select();
         return open;
     }
-    return new CFunctionLibraryWindow();
+    auto* library = new CFunctionLibraryWindow();
+    if (editor != nullptr)
+        library->PlaceBesideEditor(*editor, vexil::EqualRect(library->LoadPositionRect(), vexil::kNoPositionRect));
+    return library;
+}
+
+void CFunctionLibraryWindow::PlaceBesideEditor(CFormulaDocumentWindow& editor, bool always)
+{
+    QWidget* window = GetWindowRef();
+    QWidget* box = editor.GetEditor().GetView().GetControlRef();
+    if (window == nullptr || box == nullptr || editor.GetWindowRef() == nullptr)
+        return;
+    const QRect boxRect(box->mapToGlobal(QPoint(0, 0)), box->size());
+    const QRect frame = vexil::ExpectedFrame(window);
+    if (!always && !frame.intersects(boxRect))
+        return;
+    const QRect editorFrame = vexil::ExpectedFrame(editor.GetWindowRef());
+    const QSize minimum = window->minimumSize().grownBy(vexil::ExpectedFrameMargins(window));
+    vexil::SetExpectedFrame(window, FrameBesideEditor(editorFrame, boxRect, frame.size(), minimum,
+                                                      vexil::AvailableAreaFor(editor.GetWindowRef(), editorFrame)));
 }
 
 void CFunctionLibraryWindow::Register()

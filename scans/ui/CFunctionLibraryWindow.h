@@ -18,6 +18,8 @@
 #include <array>
 #include <cstdint>
 
+class CFormulaDocumentWindow;
+
 constexpr OSType kFunctionLibraryWindowKind = FourCharCode("FNLI");
 
 class CFunctionLibraryWindow : public BWindowController
@@ -28,8 +30,10 @@ public:
     CFunctionLibraryWindow();
     ~CFunctionLibraryWindow() override;
 
-    // The open window brought to the front, else a new one.
-    static CFunctionLibraryWindow* ShowFunctionLibraryWindow();
+    // The open window brought to the front where it is, else a new one. Opened from a
+    // formula editor (editor), a new window without a saved place, and any window
+    // that would cover the editor's formula box, goes beside the editor's frame.
+    static CFunctionLibraryWindow* ShowFunctionLibraryWindow(CFormulaDocumentWindow* editor = nullptr);
     // Registers the window's interface file.
     static void Register();
 
@@ -70,6 +74,9 @@ public:
     const TBrowser<CFunctionLibraryRec>& GetList() const { return mFunctionList; }
 
 private:
+    // Beside the editor's frame (see ShowFunctionLibraryWindow): always, or only
+    // where the window's frame covers the editor's formula box.
+    void PlaceBesideEditor(CFormulaDocumentWindow& editor, bool always);
     // The list refilled with copies of the chosen category's rows.
     void FillList();
     void ReadSettings();

@@ -113,6 +113,30 @@ TEST_F(CustomIndicatorWindowTest, SavedMaximisedReopensMaximisedWithItsUserSize)
         [&file]() -> BWindowController* { return CCustomIndicatorWindow::OpenWindow(&file) == 1 ? Front() : nullptr; });
 }
 
+// The formula box takes every pixel the window grows by; the syntax line stays whole
+// along the bottom edge.
+TEST_F(CustomIndicatorWindowTest, TheFormulaBoxGrowsWithItsWindow)
+{
+    ASSERT_EQ(CCustomIndicatorWindow::OpenWindow(nullptr), 1);
+    CCustomIndicatorWindow* window = Front();
+    auto* editor = Child<QPlainTextEdit>(window, "formulaEditor");
+    for (int line = 1; line < 40; ++line) {
+        QTest::keyClicks(editor, QStringLiteral("C * %1 +").arg(line));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    Type(window, "0");
+    EXPECT_EQ(editor->document()->blockCount(), 40);
+    QWidget* widget = window->GetWindowRef();
+    widget->resize(600, 500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->size() == QSize(376 + 200, 120 + 250); }, 2000))
+        << editor->width() << "x" << editor->height();
+    auto* status = Child<QLabel>(window, "statusText");
+    EXPECT_TRUE(widget->rect().contains(status->geometry()));
+    EXPECT_GT(status->y(), editor->geometry().bottom());
+    EXPECT_EQ(Status(window), "Syntax: OK");
+    widget->grab().save(QString::fromStdString(Environment().ArtefactFile("custom-indicator-600x500.png").string()));
+}
+
 TEST_F(CustomIndicatorWindowTest, TypingMarksModifiedAndShowsTheSyntaxStatus)
 {
     ASSERT_EQ(CCustomIndicatorWindow::OpenWindow(nullptr), 1);
