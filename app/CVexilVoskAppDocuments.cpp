@@ -4,6 +4,7 @@
 #include "app/CVexilVoskApp.h"
 
 #include "app/ApplicationHooks.h"
+#include "app/DocumentKinds.h"
 #include "foundation/BCFStringMut.h"
 #include "foundation/BFile.h"
 #include "foundation/BUPrefs.h"
@@ -15,30 +16,15 @@
 
 namespace {
 
+using vexil::DocumentKind;
 using vexil::kApplicationTable;
+using vexil::kDocumentKinds;
 constexpr OSType kImportQueueWindow = FourCharCode("UTIQ");
-
-struct DocumentKind
-{
-    OSType type;
-    const char* extension;
-    const char* hook;
-};
-
-// The program's documents, each opened by its window subsystem.
-constexpr DocumentKind kDocumentKinds[] = {
-    {FourCharCode("VXLc"), "chartsuite", vexil::hook::kOpenChartSuite},
-    {FourCharCode("VXLp"), "portfolio", vexil::hook::kOpenPortfolio},
-    {FourCharCode("VXLf"), "custind", vexil::hook::kOpenCustomIndicator},
-    {FourCharCode("VXLs"), "tradingsystem", vexil::hook::kOpenTradingSystem},
-    {FourCharCode("VXLd"), "dbscan", vexil::hook::kOpenDatabaseScan},
-    {FourCharCode("VXLr"), "systest", vexil::hook::kOpenSystemTestResults},
-};
 
 // Files only reachable from inside the program: portfolio views and chart templates.
 constexpr DocumentKind kInternalKinds[] = {
-    {FourCharCode("VXLv"), "portfolioview", nullptr},
-    {FourCharCode("VXLe"), "charttemplate", nullptr},
+    {FourCharCode("VXLv"), "portfolioview", nullptr, nullptr},
+    {FourCharCode("VXLe"), "charttemplate", nullptr, nullptr},
 };
 
 // The side databases, known by their whole name.
