@@ -10,8 +10,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QLocalServer;
@@ -22,8 +24,14 @@ namespace vexil {
 // The per-user socket: "com.corvane.vexil.instance" in the user's runtime folder.
 QString DefaultInstanceSocketName();
 
+// A file named on the command line: a file:// address with no host or "localhost"
+// (as launchers pass files) becomes its path, percent-escapes decoded; anything else,
+// a file address of another host included, is the path as given.
+std::filesystem::path DocumentPathFromArgument(const std::string& argument);
+
 // The request: 'VXLo', a big-endian uint32 count, then per path a big-endian uint32
-// length and the path's bytes. Paths are made absolute against the current folder.
+// length and the path's bytes. Each file goes through DocumentPathFromArgument, then
+// is made absolute against the current folder.
 std::vector<uint8_t> EncodeOpenRequest(const DocumentList& files);
 
 enum class OpenRequestStatus : uint8_t
