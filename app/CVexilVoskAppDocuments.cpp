@@ -4,7 +4,9 @@
 #include "app/CVexilVoskApp.h"
 
 #include "app/ApplicationHooks.h"
+#include "app/DocumentKinds.h"
 #include "foundation/BCFStringMut.h"
+#include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/CommonStrings.h"
@@ -15,30 +17,15 @@
 
 namespace {
 
+using vexil::DocumentKind;
 using vexil::kApplicationTable;
+using vexil::kDocumentKinds;
 constexpr OSType kImportQueueWindow = FourCharCode("UTIQ");
-
-struct DocumentKind
-{
-    OSType type;
-    const char* extension;
-    const char* hook;
-};
-
-// The program's documents, each opened by its window subsystem.
-constexpr DocumentKind kDocumentKinds[] = {
-    {FourCharCode("VXLc"), "chartsuite", vexil::hook::kOpenChartSuite},
-    {FourCharCode("VXLp"), "portfolio", vexil::hook::kOpenPortfolio},
-    {FourCharCode("VXLf"), "custind", vexil::hook::kOpenCustomIndicator},
-    {FourCharCode("VXLs"), "tradingsystem", vexil::hook::kOpenTradingSystem},
-    {FourCharCode("VXLd"), "dbscan", vexil::hook::kOpenDatabaseScan},
-    {FourCharCode("VXLr"), "systest", vexil::hook::kOpenSystemTestResults},
-};
 
 // Files only reachable from inside the program: portfolio views and chart templates.
 constexpr DocumentKind kInternalKinds[] = {
-    {FourCharCode("VXLv"), "portfolioview", nullptr},
-    {FourCharCode("VXLe"), "charttemplate", nullptr},
+    {FourCharCode("VXLv"), "portfolioview", nullptr, nullptr},
+    {FourCharCode("VXLe"), "charttemplate", nullptr, nullptr},
 };
 
 // The side databases, known by their whole name.
@@ -100,13 +87,26 @@ void RefuseDocument(BFile& file, const std::filesystem::path& path)
         BAlert::StandardAlert(name, AppText("Vexil cannot open that file type."));
 }
 
+// A file named without one of our extensions is typed by its header; when that cannot
+// be read (no read rights, say) the file has no type to be refused by, so the reason
+// is told instead, under the file's name. Thrown to the request, which reports it.
+void ThrowIfHeaderUnreadable(const std::filesystem::path& path)
+{
+    using namespace vexil;
+    if (FileTypeForFileName(path) != 0 || IsFolderRef(path))
+        return;
+    OSType type = 0;
+    if (const OSStatus status = ReadHeaderFileType(path, type))
+        BException::ThrowWithName(NameFromPath(path), status, kFileOpOpening, 0, kFileSystemDomain);
+}
+
 } // namespace
 
 bool CVexilVoskApp::OpenDocument(const std::filesystem::path& path, int32_t index, int32_t count)
 {
     using namespace vexil;
     BFile file(path);
-    // A file whose type cannot be read ends here; the framework handles the request's failure.
+    // A file whose type cannot be read ends here; the request reports its file error.
     (void)file.GetFileType();
     const bool isText = file.IsTextFile();
     const bool isHQDQ = !isText && IsHQDQDocumentFile(file);
@@ -146,6 +146,7 @@ bool CVexilVoskApp::OpenDocument(const std::filesystem::path& path, int32_t inde
             return false;
         }
     }
+    ThrowIfHeaderUnreadable(path);
     // Within a longer list a refused file is skipped quietly, so one stray file does not
     // interrupt the others with a message each.
     if (count == 1)

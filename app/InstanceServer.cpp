@@ -1,5 +1,7 @@
 #include "app/InstanceServer.h"
 
+#include "foundation/HexDigits.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -12,9 +14,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -43,7 +47,37 @@ uint32_t GetUInt32(const std::vector<uint8_t>& bytes, size_t at)
            uint32_t(bytes[at + 3]);
 }
 
+bool StartsWithFolded(std::string_view text, std::string_view start)
+{
+    return text.size() >= start.size() &&
+           std::equal(start.begin(), start.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
 } // namespace
+
+fs::path DocumentPathFromArgument(const std::string& argument)
+{
+    constexpr std::string_view kScheme = "file://";
+    if (!StartsWithFolded(argument, kScheme))
+        return fs::path(argument);
+    std::string_view rest = std::string_view(argument).substr(kScheme.size());
+    const size_t slash = rest.find('/');
+    const std::string_view host = rest.substr(0, slash);
+    const bool local = host.empty() || (host.size() == 9 && StartsWithFolded(host, "localhost"));
+    if (slash == std::string_view::npos || !local)
+        return fs::path(argument);
+    // A query or fragment is no part of a file's name (a '?' or '#' in one is escaped).
+    rest = rest.substr(slash);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    const std::string path = DecodePercentEscapes(rest);
+    // A malformed escape or a NUL (no name holds one): the address stays as given, so
+    // it is reported as not found.
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return fs::path(argument);
+    return fs::path(path);
+}
 
 namespace {
 
@@ -104,8 +138,9 @@ std::vector<uint8_t> EncodeOpenRequest(const DocumentList& files)
 {
     std::vector<uint8_t> bytes(std::begin(kTag), std::end(kTag));
     PutUInt32(bytes, uint32_t(files.size()));
-    for (const fs::path& file : files)
+    for (const fs::path& given : files)
     {
+        const fs::path file = DocumentPathFromArgument(given.native());
         // The running instance has its own current folder.
         std::error_code ec;
         fs::path absolute = fs::absolute(file, ec);

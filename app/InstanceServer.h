@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QLocalServer;
@@ -38,8 +39,14 @@ InstanceSocketPlace InstanceSocketPlaceFor(const QString& runtimeFolder, const s
 // session does not have (Qt would warn and make one in the temporary folder).
 InstanceSocketPlace DefaultInstanceSocketPlace();
 
+// A file named on the command line: a file:// address with no host or "localhost"
+// (as launchers pass files) becomes its path, percent-escapes decoded; anything else,
+// a file address of another host included, is the path as given.
+std::filesystem::path DocumentPathFromArgument(const std::string& argument);
+
 // The request: 'VXLo', a big-endian uint32 count, then per path a big-endian uint32
-// length and the path's bytes. Paths are made absolute against the current folder.
+// length and the path's bytes. Each file goes through DocumentPathFromArgument, then
+// is made absolute against the current folder.
 std::vector<uint8_t> EncodeOpenRequest(const DocumentList& files);
 
 enum class OpenRequestStatus : uint8_t

@@ -44,7 +44,7 @@ int main(int argc, char** argv)
 
     DocumentList files;
     for (int index = 1; index < argc; ++index)
-        files.emplace_back(argv[index]);
+        files.push_back(vexil::DocumentPathFromArgument(argv[index]));
     // One instance per user: a running one takes the files, and this start ends before
     // it touches the data folder or the preferences.
     const QString& instanceName = place.name;

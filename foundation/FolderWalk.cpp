@@ -92,25 +92,42 @@ OSType FileTypeForExtension(const BCFString& extension)
     return 0;
 }
 
-OSType ReadFileType(const fs::path& file)
+OSType FileTypeForFileName(const fs::path& file)
 {
     const std::string extension = file.extension().native();
-    if (extension.size() > 1)
-        if (const OSType byExtension = FileTypeForExtension(BCFString::FromUTF8(extension.substr(1))))
-            return byExtension;
+    return extension.size() > 1 ? FileTypeForExtension(BCFString::FromUTF8(extension.substr(1))) : 0;
+}
+
+OSType ReadFileType(const fs::path& file)
+{
+    if (const OSType byExtension = FileTypeForFileName(file))
+        return byExtension;
+    OSType type = 0;
+    (void)ReadHeaderFileType(file, type);
+    return type;
+}
+
+OSStatus ReadHeaderFileType(const fs::path& file, OSType& type)
+{
+    type = 0;
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
-        return 0;
+        return OSErrFromErrno(errno);
     uint8_t bytes[8];
     const ssize_t n = ::pread(fd, bytes, sizeof bytes, 0);
+    const int readError = n < 0 ? errno : 0;
     ::close(fd);
+    if (n < 0)
+        return OSErrFromErrno(readError);
     if (n != ssize_t(sizeof bytes))
-        return 0;
+        return kNoErr;
     const auto word = [&](int at) {
         return (OSType(bytes[at]) << 24) | (OSType(bytes[at + 1]) << 16) | (OSType(bytes[at + 2]) << 8) |
                OSType(bytes[at + 3]);
     };
-    return word(0) == kApplicationCreator ? word(4) : 0;
+    if (word(0) == kApplicationCreator)
+        type = word(4);
+    return kNoErr;
 }
 
 std::optional<uint64_t> ReadHeaderFingerprint(const fs::path& file)

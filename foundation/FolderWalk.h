@@ -47,9 +47,15 @@ OSStatus OSErrFromErrorCode(const std::error_code& ec);
 // by the creator and type (first 8 bytes) of its header. Answers 0 when the
 // extension is not one of ours.
 OSType FileTypeForExtension(const BCFString& extension);
+// The type a file's name gives by its extension; 0 when it has none of ours.
+OSType FileTypeForFileName(const std::filesystem::path& file);
 // The file type of a file: by extension, else the header's type when the
 // header carries our creator, else 0. Never throws.
 OSType ReadFileType(const std::filesystem::path& file);
+// The header's type, as ReadFileType reads it (0 for a file too short or not ours),
+// and whether the header could be read at all: the error of the open or the read
+// (a link is not followed), 0 when it was read.
+OSStatus ReadHeaderFileType(const std::filesystem::path& file, OSType& type);
 // The fingerprint of the long header a regular file starts with; nothing
 // when the file cannot be read or holds fewer than 20 bytes.
 std::optional<uint64_t> ReadHeaderFingerprint(const std::filesystem::path& file);

@@ -20,30 +20,6 @@ constexpr const char* kInfoExtension = ".trashinfo";
 // DeletionDate has whole seconds and the info file's time may lag the clock.
 constexpr std::time_t kClockSlack = 2;
 
-// The path of a "Path=" value: %XX escapes decoded; empty for a malformed escape.
-std::string DecodePath(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] != '%')
-        {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return {};
-        const int high = HexDigitValue(text[i + 1]);
-        const int low = HexDigitValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return {};
-        out += char(high * 16 + low);
-        i += 2;
-    }
-    return out;
-}
-
 // A DeletionDate value as seconds since the epoch (local time); -1 when unreadable.
 std::time_t ParseDeletionDate(const std::string& text)
 {
@@ -84,7 +60,7 @@ bool ReadTrashInfo(const fs::path& file, TrashInfo& info)
         if (!inGroup)
             continue;
         if (line.rfind("Path=", 0) == 0)
-            info.path = DecodePath(line.substr(5));
+            info.path = DecodePercentEscapes(line.substr(5));
         else if (line.rfind("DeletionDate=", 0) == 0)
             info.deleted = ParseDeletionDate(line.substr(13));
     }

@@ -1,6 +1,7 @@
 #include "textimport/UTIPreview.h"
 
 #include "foundation/BException.h"
+#include "foundation/FolderWalk.h"
 #include "foundation/MacRoman.h"
 
 #include <array>
@@ -43,9 +44,12 @@ int64_t CountUTILines(std::string_view bytes, bool& afterCR)
 
 UTIPreview ReadUTIPreview(const std::filesystem::path& file, size_t maxBytes)
 {
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
+    // The true reason, under the file's name: a file without read rights is not "not found".
     if (!in)
-        throw BException(-43);
+        BException::ThrowWithName(NameFromPath(file), OSErrFromErrno(errno != 0 ? errno : ENOENT), kFileOpOpening, 0,
+                                  kFileSystemDomain);
     UTIPreview preview;
     std::vector<char> block(kScanBlock);
     bool afterCR = false;
@@ -77,7 +81,7 @@ UTIPreview ReadUTIPreview(const std::filesystem::path& file, size_t maxBytes)
         }
     }
     if (in.bad())
-        throw BException(-36);
+        BException::ThrowWithName(NameFromPath(file), kIoErr, kFileOpReading, 0, kFileSystemDomain);
     if (last != '\r' && last != '\n')
         ++preview.lineCount;
     return preview;

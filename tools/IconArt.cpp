@@ -534,6 +534,32 @@ void DrawWelcome(QPainter& p)
     }
 }
 
+// The program's own icon for the desktop (launchers, the file manager's "Open With"):
+// the chart glyph on a rounded tile, drawn at 32 by 32 and scaled to each size the
+// icon theme asks for, so every size is drawn rather than resampled.
+void DrawApplicationTile(QPainter& p)
+{
+    QLinearGradient tile(0, 0, 0, kIconSize);
+    tile.setColorAt(0, QColor(0xe8, 0xf0, 0xfa));
+    tile.setColorAt(1, kPaper);
+    p.setPen(QPen(kBlue, 1.0));
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(0.5, 0.5, kIconSize - 1, kIconSize - 1), 6, 6);
+    // Inset, so the axes clear the tile's rounded corner.
+    p.save();
+    p.translate(3, 2.5);
+    p.scale(0.84, 0.84);
+    DrawCandlestickChart(p);
+    p.restore();
+}
+
+template <int Size>
+void DrawApplicationIcon(QPainter& p)
+{
+    p.scale(qreal(Size) / kIconSize, qreal(Size) / kIconSize);
+    DrawApplicationTile(p);
+}
+
 // The holiday and mapping editors' toolbars.
 
 // A glyph drawn smaller, twice: a paler copy behind and up to the right, the glyph in front.
@@ -1033,6 +1059,13 @@ constexpr Glyph kGlyphs[] = {
     {"HQDocument", DrawDocument<DrawQuoteHistory>},
     {"dq_banner", DrawDocumentBanner<DrawDailyQuotes, Signal::Green>, 120, 60},
     {"hq_banner", DrawDocumentBanner<DrawQuoteHistory, Signal::Gray>, 120, 60},
+    // The program's icon in the desktop icon theme's usual sizes.
+    {"vexil_16", DrawApplicationIcon<16>, 16, 16},
+    {"vexil_32", DrawApplicationIcon<32>, 32, 32},
+    {"vexil_48", DrawApplicationIcon<48>, 48, 48},
+    {"vexil_64", DrawApplicationIcon<64>, 64, 64},
+    {"vexil_128", DrawApplicationIcon<128>, 128, 128},
+    {"vexil_256", DrawApplicationIcon<256>, 256, 256},
 };
 
 const Glyph* FindGlyph(const char* name)

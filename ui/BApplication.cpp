@@ -12,6 +12,7 @@
 #include "foundation/FolderWalk.h"
 #include "foundation/ProcessContext.h"
 #include "foundation/AlertSeam.h"
+#include "ui/BAlert.h"
 #include "ui/BDocument.h"
 #include "ui/BNavSvc.h"
 #include "ui/BNibRegistry.h"
@@ -31,6 +32,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 BApplication* g_Application = nullptr;
 OSType g_FrameworkSignature = FourCharCode("????");
@@ -383,22 +388,71 @@ void BApplication::Synchronize()
         LogMessage(BCFString("The preferences could not be saved."), true);
 }
 
+namespace {
+
+// The file a request names, links resolved: a link put on the desktop is typed and
+// opened as the file it points to. A file that is not there, or cannot be reached,
+// throws the file error of its reason under the name the request gave.
+std::filesystem::path ResolveRequestedFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::canonical(file, error);
+    if (error)
+        BException::ThrowWithName(vexil::NameFromPath(file), vexil::OSErrFromErrorCode(error), vexil::kFileOpOpening,
+                                  0, vexil::kFileSystemDomain);
+    return resolved;
+}
+
+// A file the user chose never vanishes without a word: the one file of a request gets
+// its file error alert; several are told together once the request is done, a line each.
+void ReportUnopenedFiles(const std::vector<BException>& errors, int32_t count)
+{
+    if (errors.empty())
+        return;
+    if (count == 1)
+    {
+        BAlert::StandardAlert(GetErrorTitle(errors.front()), GetErrorDetail(errors.front()));
+        return;
+    }
+    BCFStringMut lines;
+    for (const BException& error : errors)
+    {
+        if (lines.IsNotEmpty())
+            lines.Append(BCFString("\n"));
+        lines.Append(GetErrorMessage(error));
+    }
+    BAlert::StandardAlert(lines, BCFString());
+}
+
+} // namespace
+
 void BApplication::OpenDocuments(const DocumentList& list, bool open)
 {
     const auto count = int32_t(list.size());
+    std::vector<BException> unopened;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (int32_t index = 1; index <= count; ++index)
     {
-        const std::filesystem::path& file = list[size_t(index - 1)];
-        std::error_code error;
-        // Only existing files are documents; anything else in the list is skipped.
-        if (!std::filesystem::exists(file, error) || error)
-            continue;
-        const bool stop = open ? OpenDocument(file, index, count) : PrintDocument(file);
+        bool stop = false;
+        try
+        {
+            const std::filesystem::path file = ResolveRequestedFile(list[size_t(index - 1)]);
+            stop = open ? OpenDocument(file, index, count) : PrintDocument(file);
+        }
+        catch (const BException& e)
+        {
+            if (e.domain != vexil::kFileSystemDomain)
+            {
+                QApplication::restoreOverrideCursor();
+                throw;
+            }
+            unopened.push_back(e);
+        }
         if (stop)
             break;
     }
     QApplication::restoreOverrideCursor();
+    ReportUnopenedFiles(unopened, count);
 }
 
 OSStatus BApplication::HandleEventByNumber(int32_t eventNumber, const DocumentList* list)

@@ -108,7 +108,8 @@ public:
     void ReviewNextDocumentLater();
     // Closes every window, then synchronises the preferences.
     void Synchronize();
-    // Opens (or prints) each listed file that exists, in order, until one answers stop.
+    // Opens (or prints) each listed file, links resolved, in order, until one answers
+    // stop; files that are missing or cannot be read are reported, never skipped.
     void OpenDocuments(const DocumentList& list, bool open);
     // A request by number (kAE...); list is the files of an open or print request.
     // Answers 0, or errAEEventNotHandled for data requests and unknown numbers.

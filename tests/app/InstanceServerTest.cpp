@@ -1,12 +1,10 @@
 #include "app/InstanceServer.h"
 
+#include "tests/app/SecondStartSupport.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,7 +14,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -42,6 +39,31 @@ TEST(InstanceRequestTest, EncodesTagCountAndLengthPrefixedPaths)
     const Bytes relative = EncodeOpenRequest({"x.txt"});
     const std::string absolute = (fs::current_path() / "x.txt").native();
     EXPECT_EQ(std::string(relative.begin() + 12, relative.end()), absolute);
+}
+
+TEST(InstanceRequestTest, LocalFileAddressesBecomeTheirPaths)
+{
+    const struct
+    {
+        const char* argument;
+        const char* path;
+    } cases[] = {
+        {"file:///home/u/My%20Prices.csv", "/home/u/My Prices.csv"},
+        {"file://localhost/home/u/a%25b", "/home/u/a%b"},
+        {"FILE://LocalHost/x?query#part", "/x"},
+        {"file:///caf%C3%A9", "/caf\xC3\xA9"},
+        // Not a file of this computer, or not an address that can name a file: as given.
+        {"file://server/share/x", "file://server/share/x"},
+        {"file:///a%2", "file:///a%2"},
+        {"file:///a%00b", "file:///a%00b"},
+        {"/plain/path%20kept", "/plain/path%20kept"},
+        {"notes.txt", "notes.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentPathFromArgument(c.argument).native(), c.path) << c.argument;
+    // The request carries the path, not the address.
+    const Bytes request = EncodeOpenRequest({"file:///a%20b"});
+    EXPECT_EQ(std::string(request.begin() + 12, request.end()), "/a b");
 }
 
 TEST(InstanceRequestTest, DecodesOnlyCompleteWellFormedRequests)
@@ -91,19 +113,7 @@ protected:
         mName = QString::fromStdString((Environment().Root() / "instance").native());
     }
 
-    // Forwards from another thread (the client blocks) while this one runs the loop,
-    // then lets the server's queued opening run.
-    ForwardResult Forward(const DocumentList& files)
-    {
-        std::future<ForwardResult> sent =
-            std::async(std::launch::async, [this, files] { return ForwardToRunningInstance(mName, files, 5000); });
-        QElapsedTimer clock;
-        clock.start();
-        while (sent.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && clock.elapsed() < 10000)
-            QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        return sent.get();
-    }
+    ForwardResult Forward(const DocumentList& files) { return ForwardFromSecondStart(mName, files); }
 
     QString mName;
     std::vector<DocumentList> mOpened;

@@ -1,7 +1,12 @@
 #include "app/CVexilVoskApp.h"
 
+#include "app/InstanceServer.h"
 #include "foundation/BUPrefs.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/SecondStartSupport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -138,6 +143,88 @@ TEST_F(OpenDocumentTest, SingleFilesOpenByKindOrAreRefusedWithTheirText)
             EXPECT_EQ(mAlerts.GetAlerts().back().informative, BCFString(c.informative));
         }
     }
+}
+
+struct Alerted
+{
+    std::string message;
+    std::string informative;
+    bool operator==(const Alerted&) const = default;
+};
+
+// As a file manager starts the program while it runs: a second start hands its files to
+// the running instance, which opens them as one request.
+TEST_F(OpenDocumentTest, FilesFromASecondStartOpenOrAreNamedWithTheirReason)
+{
+    CVexilVoskApp& app = MakeApp();
+    InstanceServer server([&app](const DocumentList& files) { app.HandleEventByNumber(kAEOpenDocuments, &files); });
+    const QString name = QString::fromStdString((Environment().Root() / "instance").native());
+    ASSERT_TRUE(server.Listen(name));
+    const std::filesystem::path root = Environment().Root();
+    const std::filesystem::path moved = root / "Moved.portfolio";
+    MakeFile(root, "My Prices.csv", "1/2/2001,1,2,3,4\n");
+    const std::filesystem::path address = "file://" + root.native() + "/My%20Prices.csv";
+    // Charts are saved without an extension; the link is what a user puts on the desktop.
+    const std::filesystem::path link = root / "Desktop link";
+    std::filesystem::create_symlink(MakeFile(root, "Chart 1", Header("VXLc")), link);
+    const std::filesystem::path folder = root / "Folder";
+    std::filesystem::create_directory(folder);
+
+    struct Case
+    {
+        const char* name;
+        DocumentList files;
+        Steps steps;
+        std::vector<Alerted> alerts;
+    };
+    const Case cases[] = {
+        {"missing", {moved}, {}, {{"An error occurred opening the file Moved.portfolio.", "File not found"}}},
+        {"file address", {address}, {"OpenTextImportWindow My Prices.csv"}, {}},
+        {"link", {link}, {"OpenChartSuite Chart 1"}, {}},
+        {"folder", {folder}, {}, {{"Folder", "Vexil cannot open that file type."}}},
+        {"together",
+         {moved, address, link, folder},
+         {"OpenTextImportWindow My Prices.csv", "OpenChartSuite Chart 1"},
+         {{"An error occurred opening the file Moved.portfolio: File not found.", ""}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t alertsBefore = mAlerts.GetAlerts().size();
+        TakeSteps();
+        EXPECT_EQ(ForwardFromSecondStart(name, c.files), ForwardResult::kForwarded);
+        EXPECT_EQ(TakeSteps(), c.steps);
+        std::vector<Alerted> alerts;
+        for (size_t i = alertsBefore; i < mAlerts.GetAlerts().size(); ++i)
+            alerts.push_back({mAlerts.GetAlerts()[i].message.ToUTF8(), mAlerts.GetAlerts()[i].informative.ToUTF8()});
+        EXPECT_EQ(alerts, c.alerts);
+    }
+}
+
+// A file typed by its header whose header cannot be read is named with that reason,
+// never refused as another program's file; a quote file goes to its import window,
+// which tells the reason in place of the text.
+TEST_F(OpenDocumentTest, AFileWithoutReadRightsIsNamedWithThatReason)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads a file of mode 000";
+    const std::filesystem::path chart = MakeFile(Environment().Root(), "Chart 2", Header("VXLc"));
+    const std::filesystem::path quotes = MakeFile(Environment().Root(), "locked.csv", "1/2/2001,1,2,3,4\n");
+    ASSERT_EQ(::chmod(chart.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(quotes.c_str(), 0), 0);
+
+    EXPECT_EQ(Open({chart}), Steps{});
+    ASSERT_EQ(mAlerts.GetAlerts().size(), 1u);
+    EXPECT_EQ(mAlerts.GetAlerts().back().message, BCFString("An error occurred opening the file Chart 2."));
+    EXPECT_EQ(mAlerts.GetAlerts().back().informative, BCFString("Permissions error (or the file may be locked)"));
+
+    EXPECT_EQ(Open({quotes}), Steps{"OpenTextImportWindow locked.csv"});
+    EXPECT_EQ(mAlerts.GetAlerts().size(), 1u);
+
+    EXPECT_EQ(Open({chart, quotes}), Steps{"OpenTextImportWindow locked.csv"});
+    ASSERT_EQ(mAlerts.GetAlerts().size(), 2u);
+    EXPECT_EQ(mAlerts.GetAlerts().back().message,
+              BCFString("An error occurred opening the file Chart 2: Permissions error (or the file may be locked)."));
 }
 
 // In a longer list a refused file is skipped quietly.

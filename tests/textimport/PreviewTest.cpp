@@ -1,11 +1,16 @@
 #include "textimport/UTIPreview.h"
 
 #include "foundation/BException.h"
+#include "foundation/ErrorTexts.h"
 #include "tests/foundation/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vexil::test {
 namespace {
@@ -42,9 +47,35 @@ TEST_F(PreviewTest, ShowsTheFirstBytesDecodedAndCountsTheWhole)
     EXPECT_FALSE(Read("ab").cut);
 }
 
-TEST_F(PreviewTest, MissingFileThrows)
+// The error the window shows as one line in place of the text.
+std::string MessageOfReading(const std::filesystem::path& file)
 {
-    EXPECT_THROW(ReadUTIPreview(Environment().Root() / "none.txt"), BException);
+    try
+    {
+        ReadUTIPreview(file);
+    }
+    catch (const BException& e)
+    {
+        return GetErrorMessage(e).ToUTF8();
+    }
+    return "no error";
+}
+
+TEST_F(PreviewTest, AMissingFileIsNamedAsNotFound)
+{
+    EXPECT_EQ(MessageOfReading(Environment().Root() / "none.txt"),
+              "An error occurred opening the file none.txt: File not found.");
+}
+
+TEST_F(PreviewTest, AFileWithoutReadRightsIsNamedWithThatReason)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads a file of mode 000";
+    const auto file = Environment().Root() / "locked.csv";
+    std::ofstream(file) << "1/2/2001,1,2,3,4\n";
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    EXPECT_EQ(MessageOfReading(file),
+              "An error occurred opening the file locked.csv: Permissions error (or the file may be locked).");
 }
 
 } // namespace

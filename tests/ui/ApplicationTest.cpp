@@ -291,6 +291,10 @@ TEST_F(ApplicationTest, RequestsByNumber)
     const DocumentList list{folder / "a.txt", folder / "missing.txt", folder / "c.txt"};
     EXPECT_EQ(mApp->HandleEventByNumber(kAEOpenDocuments, &list), 0);
     EXPECT_EQ(mLog, (Log{"open a.txt 1/3", "open c.txt 3/3"}));
+    // The missing one is told once the others are open, never skipped without a word.
+    ASSERT_EQ(mAlerts.GetAlerts().size(), 1u);
+    EXPECT_EQ(mAlerts.GetAlerts().front().message,
+              BCFString("An error occurred opening the file missing.txt: File not found."));
     for (int32_t data : {kAEGetData, kAEGetDataSize, kAESetData})
         EXPECT_EQ(mApp->HandleEventByNumber(data), errAEEventNotHandled) << data;
 }
