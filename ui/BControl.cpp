@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QString>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -43,6 +44,12 @@ constexpr char kMinimumProperty[] = "vexil.minimum";
 constexpr char kMaximumProperty[] = "vexil.maximum";
 constexpr char kTitleProperty[] = "vexil.title";
 constexpr char kHiliteProperty[] = "vexil.hilite";
+
+// The text as a label shows it: CR LF and CR end lines, as LF does.
+QString ShownLines(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
 
 QList<QAbstractButton*> GroupButtons(const QWidget* group)
 {
@@ -156,8 +163,11 @@ BCFString BControl::GetTitle() const
         return vexil::ToBCFString(button->text());
     if (auto* group = qobject_cast<QGroupBox*>(mControl))
         return vexil::ToBCFString(group->title());
-    if (auto* label = qobject_cast<QLabel*>(mControl))
-        return vexil::ToBCFString(label->text());
+    if (auto* label = qobject_cast<QLabel*>(mControl)) {
+        // The text as it was set, its line ends as they were, while the label shows it.
+        const QString set = mControl->property(kTitleProperty).toString();
+        return vexil::ToBCFString(ShownLines(set) == label->text() ? set : label->text());
+    }
     return vexil::ToBCFString(mControl->property(kTitleProperty).toString());
 }
 
@@ -172,9 +182,10 @@ void BControl::SetTitle(const BCFString& title)
         button->setText(text);
     else if (auto* group = qobject_cast<QGroupBox*>(mControl))
         group->setTitle(text);
-    else if (auto* label = qobject_cast<QLabel*>(mControl))
-        label->setText(text);
-    else
+    else if (auto* label = qobject_cast<QLabel*>(mControl)) {
+        label->setProperty(kTitleProperty, text);
+        label->setText(ShownLines(text));
+    } else
         mControl->setProperty(kTitleProperty, text);
 }
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-// A header placed at full height leaves room for icons with two-line labels.
-constexpr float kFullHeaderHeight = 56;
 constexpr int16_t kWindowContentRegion = 33;
 constexpr float kDividerTop = 2;
 constexpr float kDividerBottomInset = 4;
@@ -27,7 +25,7 @@ void BToolbarHeaderView::Place(bool fullHeight, bool fullWidth, bool atOrigin, b
     if (atOrigin && GetView() != nullptr)
         frame.origin = HIPoint{0, float(vexil::GetContentTop(GetView()->window()))};
     if (fullHeight)
-        frame.size.height = kFullHeaderHeight;
+        frame.size.height = float(kFullHeight);
     if (fullWidth && GetView() != nullptr)
         frame.size.width = BWindow(GetView()->window()).GetWidth(kWindowContentRegion);
     SetFrame(frame);

@@ -25,6 +25,9 @@ public:
 
     OSType GetViewKind() const override { return FourCharCode("BTBH"); }
 
+    // The height of a header placed at full height: room for icons with two-line labels.
+    static constexpr int16_t kFullHeight = 56;
+
     // atOrigin: moved to (0, 0); fullHeight: 56 high; fullWidth: as wide as the window's
     // content. Then sent behind its siblings and bound to its superview's left and
     // right sides so it widens with the window.

@@ -268,7 +268,11 @@ Rect BWindowController::PlaceClearOfSnapWindows(const Rect& probe, const Rect& s
     // Side panels that leave less room beside them than the window's smallest frame
     // would push it past the screen's edge: kept to the screen, the window keeps its
     // size and lies over the panels instead.
-    if (limit && !vexil::RectInside(s, in.screen) && !vexil::EmptyRect(in.screen))
+    // So does a free area beside them narrower than the window at its smallest: the
+    // window lies on the whole available area instead.
+    const bool cramped =
+        vexil::RectWidth(vexil::GetFreeScreenRect(in.screen, in.others, true)) < in.minimumStructureSize.h;
+    if (limit && (cramped || !vexil::RectInside(s, in.screen)) && !vexil::EmptyRect(in.screen))
         s = ConstrainPlacementRect(start, in.screen, in.minimumStructureSize, true);
     if (apply && !vexil::EqualRect(s, start))
         SetWindowBounds(s, vexil::kWindowStructureRgn);
@@ -390,15 +394,23 @@ void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
                 area = screen;
             }
         }
-        SetWindowBounds(ConstrainPlacementRect(rect, area, GetMinimumSize(), true), vexil::kWindowStructureRgn);
+        // The saved frame comes back as that frame exactly once the window manager
+        // has framed the window, whatever size the window has until then.
+        const Rect s = ConstrainPlacementRect(rect, area, GetMinimumSize(), true);
+        vexil::PlaceFrame(mWindow, QRect(s.left, s.top, s.right - s.left, s.bottom - s.top));
     }
     if (!BWindow(mWindow).IsOnAnyScreen(vexil::kWindowTitleBarRgn)) {
         const Rect s = ConstrainPlacementRect(GetWindowBounds(vexil::kWindowStructureRgn), GetAvailableScreenBounds(),
                                            GetMinimumSize(), true);
         SetWindowBounds(s, vexil::kWindowStructureRgn);
     }
-    PlaceClearOfSnapWindows(GetWindowBounds(vexil::kWindowTitleBarRgn), GetWindowBounds(vexil::kWindowStructureRgn),
-                            !saved, !saved, true);
+    // A new window that the free area beside the docked panels cannot hold at the width
+    // it opens with lies over the panels instead, whole on the available area.
+    const Rect frame = GetWindowBounds(vexil::kWindowStructureRgn);
+    if (saved || vexil::RectWidth(GetFreeScreenRect(true)) >= vexil::RectWidth(frame))
+        PlaceClearOfSnapWindows(GetWindowBounds(vexil::kWindowTitleBarRgn), frame, !saved, !saved, true);
+    else if (const Rect area = GetAvailableScreenBounds(); !vexil::RectInside(frame, area))
+        SetWindowBounds(ConstrainPlacementRect(frame, area, GetMinimumSize(), true), vexil::kWindowStructureRgn);
     if (!saved)
         PlaceClearOfOpenCorners();
     // A frame still waiting for the window manager is placed first, so that

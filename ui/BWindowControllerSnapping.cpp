@@ -5,8 +5,10 @@
 
 #include "ui/BBrowser.h"
 #include "ui/BWindowPlacement.h"
+#include "ui/WindowFrame.h"
 
 #include <QCoreApplication>
+#include <QMargins>
 #include <QResizeEvent>
 #include <QWidget>
 
@@ -68,8 +70,14 @@ int16_t BWindowController::SnapHeightToBrowserRows(const BBrowser& list, int16_t
         SetMaximumHeight(h);
     if (mode == 0)
         return snap;
-    const int16_t target = int16_t(std::min<int32_t>(snap, RectHeight(GetAvailableScreenBounds()) + 1));
+    // The whole frame, its title bar and borders included (those still to come where
+    // the window manager has not framed the window yet), fits the screen's height.
     Rect content = GetWindowBounds(kContent);
+    const QMargins toCome = vexil::FrameStillToCome(mWindow);
+    const int32_t aroundContent = RectHeight(GetWindowBounds(vexil::kWindowStructureRgn)) - RectHeight(content) +
+                                  toCome.top() + toCome.bottom();
+    const int16_t target =
+        int16_t(std::min<int32_t>(snap, RectHeight(GetAvailableScreenBounds()) - aroundContent));
     if (!Applies(mode, target, RectHeight(content)))
         return target;
     content.bottom = int16_t(content.top + target);

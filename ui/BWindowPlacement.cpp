@@ -305,8 +305,12 @@ Rect ResizeBounds(const ResizeInput& in)
         if (atEdge)
             docked.push_back(o);
     }
-    if (in.ownGroup == 0 && !in.commandKey && OverlapsSnapWindows(r, false, true, in.available, docked))
-        r = cut(r, GetFreeScreenRect(in.available, docked, true));
+    // A free area narrower than the window's smallest width cannot hold it: the window
+    // is resized within the whole available area instead, over the panels.
+    const Rect free = GetFreeScreenRect(in.available, docked, true);
+    if (in.ownGroup == 0 && !in.commandKey && RectWidth(free) >= in.minimum.h &&
+        OverlapsSnapWindows(r, false, true, in.available, docked))
+        r = cut(r, free);
     if (RectHeight(r) < in.minimum.v)
         r.bottom = int16_t(r.top + in.minimum.v);
     if (RectWidth(r) < in.minimum.h)

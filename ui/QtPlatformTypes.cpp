@@ -28,9 +28,11 @@ void SetSheetParent(WindowRef window, WindowRef parent)
 {
     if (window == nullptr)
         return;
-    // Reparenting drops the window flags, so the window's own kind is kept.
+    // Reparenting drops the window flags, so the window's own hints are kept. A sheet
+    // is a dialog of its parent: the window system then marks it transient for the
+    // parent, and the window manager keeps it above the parent whatever is clicked.
     const Qt::WindowFlags flags = window->windowFlags();
-    window->setParent(parent, flags | Qt::Window);
+    window->setParent(parent, parent != nullptr ? (flags & ~Qt::WindowType_Mask) | Qt::Dialog : flags | Qt::Window);
     window->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::NonModal);
     // A sheet opens on the window it belongs to, wherever it was before.
     if (parent != nullptr)

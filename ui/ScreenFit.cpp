@@ -82,7 +82,9 @@ private:
         QWidget* parent = mWindow->parentWidget() != nullptr ? mWindow->parentWidget()->window() : nullptr;
         const Qt::WindowModality modality = mWindow->windowModality();
         const QMargins margins = ExpectedFrameMargins(mWindow);
-        const QSize frame = mWindow->size().grownBy(margins);
+        // A frame restored before the window was framed waits as the window's size:
+        // its size is the frame's, not the content's.
+        const QSize frame = ExpectedFrame(mWindow).size();
         QRect placed;
         if (parent != nullptr && modality != Qt::NonModal) {
             const QRect parentFrame = ExpectedFrame(parent);

@@ -481,21 +481,39 @@ void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame)
     pending->SetContent();
 }
 
-void PlaceContent(QWidget* window, const QRect& content)
+namespace {
+
+// The rectangle waits for the window system to frame the window, its size the frame's
+// or the content's.
+void WaitForFrameWith(QWidget* window, const QRect& rect, bool sizeIsFrame)
 {
-    if (KnownFrameMargins(window).has_value()) {
-        PlaceWindow(window, content, false);
-        return;
-    }
     PendingFrame* pending = PendingFrame::Find(window);
     if (pending == nullptr)
         pending = new PendingFrame(window);
-    pending->topLeft = content.topLeft();
-    pending->size = content.size();
-    pending->sizeIsFrame = false;
-    const QRect area = AvailableAreaHolding(window, content);
-    pending->keepWithin = area.contains(content) ? area : QRect();
+    pending->topLeft = rect.topLeft();
+    pending->size = rect.size();
+    pending->sizeIsFrame = sizeIsFrame;
+    const QRect area = AvailableAreaHolding(window, rect);
+    pending->keepWithin = area.contains(rect) ? area : QRect();
     pending->SetContent();
+}
+
+} // namespace
+
+void PlaceFrame(QWidget* window, const QRect& frame)
+{
+    if (KnownFrameMargins(window).has_value())
+        PlaceWindow(window, frame, true);
+    else
+        WaitForFrameWith(window, frame, true);
+}
+
+void PlaceContent(QWidget* window, const QRect& content)
+{
+    if (KnownFrameMargins(window).has_value())
+        PlaceWindow(window, content, false);
+    else
+        WaitForFrameWith(window, content, false);
 }
 
 void SetMaximised(QWidget* window, bool maximised)

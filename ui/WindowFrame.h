@@ -44,6 +44,10 @@ QMargins FrameStillToCome(const QWidget* window);
 // moves the frame. A rectangle wholly within its screen's available area stays within
 // it once the real frame is known.
 void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame);
+// Sets the window's frame, title bar included, to exactly that rectangle: at once when
+// the window is framed, else once the window system has framed it, whatever the size
+// the window reads back meanwhile (a saved frame coming back).
+void PlaceFrame(QWidget* window, const QRect& frame);
 // Sets the window's content rectangle, keeping its size as the content's also while a
 // frame rectangle waits (where PlaceWindow takes a new size for the waiting frame's):
 // before the window is framed the rectangle's top-left corner is the frame's, and the

@@ -16,8 +16,10 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
 #include "ui/BWindow.h"
+#include "ui/ScreenFit.h"
 #include "ui/WindowFrame.h"
 
+#include <QMargins>
 #include <QPoint>
 #include <QPushButton>
 #include <QRect>
@@ -26,6 +28,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -239,14 +242,18 @@ void CBatchTickerSelectionDialog::SwitchCategory(int32_t category)
         height = int16_t((types ? 245 : 177) + frameHeight);
         panel = types ? "Type" : "Portfolio";
     }
-    // The top edge and the horizontal centre stay where they are. The panel's size is
-    // the content's also while the window manager has still to frame the sheet (its
-    // frame then adds to it, not cut from it).
+    // The top edge and the horizontal centre stay where they are, as far as the frame
+    // stays whole on the screen. The panel's size is the content's also while the
+    // window manager has still to frame the sheet (its frame then adds to it, not cut
+    // from it).
     QWidget* widget = GetWindowRef();
     const QRect now = widget->geometry();
     const QSize contentSize(width - frameWidth, height - frameHeight);
-    const int left = now.left() + now.width() / 2 - contentSize.width() / 2;
-    vexil::PlaceContent(widget, QRect(QPoint(left, now.top()), contentSize));
+    const QRect centred(QPoint(now.left() + now.width() / 2 - contentSize.width() / 2, now.top()), contentSize);
+    const std::optional<QMargins> known = vexil::KnownFrameMargins(widget);
+    const QRect frame = known ? centred.marginsAdded(*known)
+                              : QRect(centred.topLeft(), contentSize.grownBy(vexil::ExpectedFrameMargins(widget)));
+    vexil::PlaceWholeOnScreen(widget, frame);
     window.LoadControlsFromNib(GetNibName(), BCFString(panel));
 
     if (category == CBatchTickerSelectionRec::kExplicitList)

@@ -315,6 +315,18 @@ Rect CChartInspectorWindow::FirstFrame() const
             frame.bottom = int16_t(frame.top + height);
         }
     }
+    // Never over a maximised chart's toolbar: the top stays below where that toolbar
+    // ends, under the chart's title bar and menu bar (the inspector's own where it
+    // follows no chart yet).
+    QWidget* chart = chartView != nullptr ? chartView->window() : GetWindowRef();
+    if (chart != nullptr) {
+        const int toolbarBottom = screen.top + vexil::ExpectedFrameMargins(chart).top() + vexil::GetContentTop(chart) +
+                                  BToolbarHeaderView::kFullHeight;
+        if (frame.top < toolbarBottom) {
+            frame.top = int16_t(toolbarBottom);
+            frame.bottom = int16_t(frame.top + height);
+        }
+    }
     return frame;
 }
 

@@ -46,6 +46,7 @@
 #include "ui/BWindow.h"
 #include "ui/BHIView.h"
 #include "ui/BWindowPlacement.h"
+#include "ui/QtMenuAdapter.h"
 #include "ui/WindowFrame.h"
 #include "app/ui/CSaveAsDialog.h"
 #include "app/ui/FormulaDocumentToolbar.h"
@@ -324,16 +325,16 @@ void CPortfolioWindow::GetSizeLimits(Point& minimum, Point& maximum)
 void CPortfolioWindow::DoWindowResized(BCarbonEvent event, WindowRef window, const Rect& oldBounds,
                                        const Rect& newBounds)
 {
-    // The list takes the window below the buttons; the status band stays at the bottom,
-    // its selection text at the right.
-    constexpr int kListTop = 56;
+    // The list takes the window below the toolbar, which starts under the menu bar; the
+    // status band stays at the bottom, its selection text at the right.
     constexpr int kBandHeight = 24;
     QWidget* form = GetWindowRef();
     if (form != nullptr) {
         const int width = form->width();
         const int band = form->height() - kBandHeight;
+        const int listTop = vexil::GetContentTop(form) + vexil::kFormulaDocumentToolbarHeight;
         if (QWidget* list = mBrowser.GetControlRef())
-            list->setGeometry(0, kListTop, width, std::max(0, band - kListTop));
+            list->setGeometry(0, listTop, width, std::max(0, band - listTop));
         if (QWidget* background = form->findChild<QWidget*>(QStringLiteral("background")))
             background->setGeometry(0, band, width, kBandHeight);
         if (QWidget* selection = mSelectionText.GetControlRef())
@@ -1190,7 +1191,9 @@ void CPortfolioWindow::SwapView(PortfolioViewSnapshot& snapshot)
     ApplyListLayout(snapshot.sortKeys, snapshot.listUserState);
     mCurrentViewRef = snapshot.viewRef;
     RebuildSummaryRows();
-    RefreshBrowser();
+    // The view's sort key is the list's shown one already: the rows are sorted by it
+    // again, the summary rows last.
+    BrowserStateChanged(true);
     mBrowser.SelectItem(kDataBrowserNoItem, false);
     mBrowser.SetSelectionState(state);
     UpdateSelectionText();

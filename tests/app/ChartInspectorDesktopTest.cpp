@@ -19,6 +19,7 @@
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowStateTestSupport.h"
+#include "ui/QtMenuAdapter.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -179,6 +180,41 @@ TEST_F(ChartInspectorDesktopTest, TheInspectorFloatsAboveAMaximisedChartAndItsBu
     EXPECT_WAIT(inspectorWindow->isVisible());
     EXPECT_WAIT(StackedAbove(inspectorWindow, chartWindow));
     EXPECT_WAIT_EQ(WaitForFrame(inspectorWindow), inspectorFrame);
+}
+
+// With the chart maximised and the inspector at its first place (none saved), the
+// inspector lies below the chart's toolbar: the Content and Inspector buttons there
+// answer a click through the X server.
+TEST_F(ChartInspectorDesktopTest, AtItsFirstPlaceTheInspectorLeavesAMaximisedChartsToolbarClear)
+{
+    CChartWindow* chart = OpenChart();
+    ASSERT_NE(chart, nullptr);
+    QWidget* chartWindow = chart->GetWindowRef();
+    WmSetMaximised(chartWindow, true);
+    ASSERT_WAIT(chartWindow->isMaximized());
+    CChartInspectorWindow* inspector = CChartInspectorWindow::GetChartInspectorWindow();
+    if (!inspector->IsShown())
+        ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chartWindow));
+    ASSERT_WAIT(inspector->IsShown());
+    QWidget* inspectorWindow = inspector->GetWindowRef();
+    const QRect inspectorFrame = SettledFrame(inspectorWindow);
+    ASSERT_FALSE(inspectorFrame.isEmpty());
+    const QSize screen = chartWindow->screen()->size();
+    SaveScreenPicture(Environment().ArtefactFile("inspector-first-place-over-maximised-chart-" +
+                                                 std::to_string(screen.width()) + "x" +
+                                                 std::to_string(screen.height()) + ".png"));
+    ASSERT_GT(chart->GetHeaderHeight(), 0);
+    const int toolbarBottom =
+        chartWindow->mapToGlobal(QPoint(0, GetContentTop(chartWindow) + chart->GetHeaderHeight())).y();
+    EXPECT_GE(inspectorFrame.top(), toolbarBottom);
+
+    QWidget* content = FindCommandSender(chartWindow, FourCharCode("CNav"));
+    ASSERT_NE(content, nullptr);
+    const bool navigator = chart->GetSuite().doc.navigatorVisible != 0;
+    XClick(content->mapToGlobal(content->rect().center()));
+    EXPECT_WAIT((chart->GetSuite().doc.navigatorVisible != 0) != navigator);
+    ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chartWindow));
+    EXPECT_WAIT(!inspectorWindow->isVisible());
 }
 
 // Moved by the window manager, then the application quits and starts again: the

@@ -1,6 +1,6 @@
 // Portfolios on a desktop with a window manager, through X input: the review of
-// unsaved documents at quit, the Format sheet grown at the screen's edge, and the
-// keys typed on a portfolio's selected row.
+// unsaved documents at quit, the Format sheet grown at the screen's edge, the keys
+// typed on a portfolio's selected row, and clicks on the column headers.
 #include "app/ApplicationParts.h"
 #include "charts/ui/CChartWindow.h"
 #include "portfolio/ui/CPortfolioWindow.h"
@@ -10,17 +10,21 @@
 #include "tests/app/DesktopAppTestSupport.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/MenuRouteTestSupport.h"
 #include "ui/BHIView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QTreeView>
 #include <QWidget>
 
 #include <filesystem>
@@ -247,6 +251,58 @@ TEST_F(PortfolioReviewDesktopTest, KeysCAndQOnASelectedRowOpenItsChartAndQuoteFi
         EXPECT_TRUE(QTest::qWaitFor([&] { return BWindowController::FindWindowControllerOfKind(c.kind) != nullptr; }))
             << "\"" << c.key << "\" opened nothing";
     }
+}
+
+// A click on the top pixel row of each column's header sorts by that column: the
+// toolbar above the list ends where the headers begin, and opens nothing there.
+TEST_F(PortfolioReviewDesktopTest, AClickOnTheTopRowOfEachColumnHeaderSortsByThatColumn)
+{
+    CPortfolioWindow* window = OpenPortfolio(nullptr);
+    ASSERT_NE(window, nullptr);
+    QWidget* form = window->GetWindowRef();
+    ASSERT_TRUE(BringToFront(form));
+    auto* view = qobject_cast<QTreeView*>(window->GetBrowser().GetControlRef());
+    ASSERT_NE(view, nullptr);
+    QHeaderView* header = view->header();
+    int clicked = 0;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        const int x = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+        if (header->isSectionHidden(section) || x >= header->viewport()->width())
+            continue;
+        const QPoint top = header->viewport()->mapToGlobal(QPoint(x, 0));
+        const QWidget* hit = QApplication::widgetAt(top);
+        XClick(top);
+        EXPECT_WAIT(header->sortIndicatorSection() == section)
+            << "column " << visual + 1 << " at " << top.x() << "," << top.y() << " on "
+            << (hit != nullptr ? hit->metaObject()->className() : "nothing");
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "column " << visual + 1;
+        EXPECT_EQ(window->GetChildSheet(), nullptr) << "column " << visual + 1;
+        ++clicked;
+    }
+    EXPECT_GE(clicked, 3);
+    window->SetModified(false);
+}
+
+// A portfolio (the scan's hits among them) with more rows than the screen holds opens
+// with its whole frame on the screen, its last rows to be scrolled to.
+TEST_F(PortfolioReviewDesktopTest, APortfolioWithMoreRowsThanTheScreenHoldsOpensWholeOnTheScreen)
+{
+    std::vector<CTickerID> tickers;
+    for (int i = 0; i < 60; ++i)
+        tickers.push_back(KnownPortfolioTicker(("H" + std::to_string(100 + i)).c_str()));
+    CPortfolioWindow* window = CPortfolioWindow::NewWithTickers(tickers);
+    ASSERT_NE(window, nullptr);
+    window->SetModified(false);
+    QWidget* form = window->GetWindowRef();
+    const QRect area = form->screen()->availableGeometry();
+    QRect frame;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(frame = SettledFrame(form)); }, 8000))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " on " << area.width()
+        << "x" << area.height();
+    SaveScreenPicture(Environment().ArtefactFile("portfolio-taller-than-the-screen-" +
+                                                 std::to_string(area.width()) + "x" + std::to_string(area.height()) +
+                                                 ".png"));
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // Sheets on a desktop with a window manager: what the window manager's close and the
-// keys do to a sheet and to the window it hangs on, and where a sheet's controls lie
-// once the window manager has framed it.
+// keys do to a sheet and to the window it hangs on, where a sheet's controls lie once
+// the window manager has framed it, that a sheet stays above its window whatever is
+// clicked, and that a sheet opens at the frame it was closed with.
 #include "app/ApplicationParts.h"
 #include "app/ui/CBatchTickerSelectionDialog.h"
 #include "app/ui/CPasswordRequiredDialog.h"
+#include "charts/ChartWindowOpeners.h"
+#include "charts/ui/CChartWindow.h"
+#include "inspector/ui/CChartInspectorWindow.h"
 #include "indicators/DocumentPassword.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "portfolio/ui/CPortfolioWindowRowRec.h"
@@ -12,19 +16,27 @@
 #include "tests/app/WindowCatalogue.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/MenuRouteTestSupport.h"
+#include "tests/ui/WindowStateTestSupport.h"
 #include "ui/BDialog.h"
 #include "ui/QtPlatformTypes.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +48,65 @@ constexpr OSType kTickerSheetKind = FourCharCode("BatS");
 constexpr int kTabsId = 1080;
 constexpr int kListId = 1610;
 constexpr int kTypePopupId = 1600;
+
+// The window the X server has the window transient for (WM_TRANSIENT_FOR); empty when none.
+QString TransientFor(QWidget* window)
+{
+    const desktop_detail::ToolRun run = desktop_detail::RunTool(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), desktop_detail::WindowId(window), QStringLiteral("WM_TRANSIENT_FOR")});
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("window id # (0x[0-9a-fA-F]+)")).match(run.output);
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+// A point of the sheet's window a click reaches (its content where neither the sheet
+// nor another window covers it, else its title bar), in screen coordinates.
+QPoint PointOnParentOutside(QWidget* parent, const QRect& sheetFrame)
+{
+    const QRect content = parent->geometry();
+    const auto covered = [&](const QPoint& point) {
+        if (sheetFrame.contains(point))
+            return true;
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (other != parent && other->isVisible() && !other->isMinimized() && FrameRect(other).contains(point))
+                return true;
+        return false;
+    };
+    for (const QPoint& point : {QPoint(content.left() + 8, content.bottom() - 8),
+                                QPoint(content.right() - 8, content.bottom() - 8),
+                                QPoint(content.left() + 8, content.top() + content.height() / 2),
+                                QPoint(content.right() - 8, content.top() + content.height() / 2)})
+        if (!covered(point))
+            return point;
+    const QRect frame = FrameRect(parent);
+    return QPoint(frame.center().x(), (frame.top() + content.top()) / 2);
+}
+
+// Clicks the window the sheet hangs on, through the X server, and expects the sheet
+// still above it once the window manager has raised the window: a window shown
+// after it lies above it until the click raises it, so the click's answer is known.
+void ExpectSheetAboveItsWindowAfterAClick(QWidget* sheet, const std::string& what)
+{
+    QWidget* parent = GetSheetWindowParent(sheet);
+    ASSERT_NE(parent, nullptr) << what;
+    const QRect sheetFrame = WaitForFrame(sheet);
+    WaitForFrame(parent);
+    const QPoint click = PointOnParentOutside(parent, sheetFrame);
+    // The marker goes in the screen's corner farthest from the click.
+    const QRect area = parent->screen()->availableGeometry();
+    const QSize size(120, 60);
+    const QPoint corner(click.x() < area.center().x() ? area.right() - size.width() - 10 : area.left() + 10,
+                        click.y() < area.center().y() ? area.bottom() - size.height() - 40 : area.top() + 40);
+    QWidget marker(nullptr, Qt::Window);
+    marker.setWindowTitle(QStringLiteral("marker"));
+    marker.setGeometry(QRect(corner, size));
+    marker.show();
+    WaitForFrame(&marker);
+    ASSERT_WAIT(StackedAbove(&marker, parent));
+    XClick(click);
+    EXPECT_WAIT(StackedAbove(parent, &marker)) << what << ": the click at " << click.x() << "," << click.y();
+    EXPECT_TRUE(StackedAbove(sheet, parent)) << what << " went under its window";
+}
 
 class SheetsDesktopTest : public DesktopAppTest
 {
@@ -241,6 +312,117 @@ TEST_F(SheetsDesktopTest, EscapeAndTheWindowManagersCloseCancelEverySheet)
                 EXPECT_FALSE(parent->IsSheetPending()) << entry.name << " after " << how;
             });
             EXPECT_TRUE(shown) << entry.name;
+        }
+    }
+}
+
+
+// The ticker sheet of a portfolio at the screen's left edge opens narrow on its Types
+// tab; its List tab widens it about its centre, and its frame stays whole on the screen.
+TEST_F(SheetsDesktopTest, TheTickerSheetWidenedByItsListTabStaysWholeOnTheScreen)
+{
+    CPortfolioWindow* window = OpenPortfolio();
+    ASSERT_NE(window, nullptr);
+    QWidget* portfolio = window->GetWindowRef();
+    const QRect area = portfolio->screen()->availableGeometry();
+    const QRect frame = WaitForFrame(portfolio);
+    WmMoveResize(portfolio, QRect(area.topLeft(), frame.size()));
+    ASSERT_TRUE(BringToFront(portfolio));
+    QWidget* sheet = OpenTickerSheet(*window);
+    ASSERT_NE(sheet, nullptr);
+    auto* tabs = FindControl<QTabBar>(sheet, kTabsId);
+    ASSERT_NE(tabs, nullptr);
+    auto* dialog = static_cast<CBatchTickerSelectionDialog*>(TickerSheet());
+    for (int tab : {1, 0}) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        ASSERT_WAIT(dialog->GetCategory() == tab + 1);
+        const QRect shown = SettledFrame(sheet);
+        EXPECT_TRUE(area.contains(shown)) << "tab " << tab + 1 << ": " << shown.x() << "," << shown.y() << " "
+                                          << shown.width() << "x" << shown.height();
+    }
+    SaveScreenPicture(Environment().ArtefactFile("ticker-sheet-list-at-the-left-edge-desktop.png"));
+    QTest::mouseClick(sheet->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+    ASSERT_WAIT(TickerSheet() == nullptr);
+}
+
+TEST_F(SheetsDesktopTest, EverySheetIsTransientForItsWindowAndStaysAboveItWhenTheWindowIsClicked)
+{
+    for (const CatalogueEntry& entry : GetWindowCatalogue()) {
+        if (entry.kind != CatalogueKind::kSheet && entry.kind != CatalogueKind::kAlert)
+            continue;
+        const bool shown = VisitCatalogueEntry(*mApp, entry, [&](QWidget& shown) {
+            QWidget* parent = GetSheetWindowParent(&shown);
+            ASSERT_NE(parent, nullptr) << entry.name;
+            WaitForFrame(&shown);
+            EXPECT_EQ(TransientFor(&shown), desktop_detail::WindowId(parent)) << entry.name;
+            ExpectSheetAboveItsWindowAfterAClick(&shown, entry.name);
+        });
+        EXPECT_TRUE(shown) << entry.name;
+    }
+}
+
+// A chart's Save As sheet, asked for by its key: a click on the chart leaves it above
+// the chart, and once it is cancelled the chart's buttons answer again.
+TEST_F(SheetsDesktopTest, AChartsSaveAsSheetStaysAboveTheClickedChartAndTheChartAnswersOnceItCloses)
+{
+    ASSERT_TRUE(OpenChartForTicker(mTickers[0], -1));
+    auto* chart = dynamic_cast<CChartWindow*>(BWindowController::FindWindowControllerOfKind(kChartWindowKind));
+    ASSERT_NE(chart, nullptr);
+    QWidget* chartWindow = chart->GetWindowRef();
+    WaitForFrame(chartWindow);
+    ASSERT_TRUE(BringToFront(chartWindow));
+    XKey("ctrl+shift+s");
+    ASSERT_WAIT(chart->GetChildSheet() != nullptr);
+    const QPointer<QWidget> sheet = chart->GetChildSheet()->GetWindowRef();
+    WaitForFrame(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    EXPECT_EQ(TransientFor(sheet), desktop_detail::WindowId(chartWindow));
+    ExpectSheetAboveItsWindowAfterAClick(sheet, "the chart's Save As sheet");
+    SaveScreenPicture(Environment().ArtefactFile("chart-save-as-after-a-click-desktop.png"));
+
+    auto* dialog = dynamic_cast<BDialog*>(chart->GetChildSheet());
+    ASSERT_NE(dialog, nullptr);
+    QAbstractButton* cancel = dialog->FindCancelButton();
+    ASSERT_NE(cancel, nullptr);
+    XClick(cancel->mapToGlobal(cancel->rect().center()));
+    ASSERT_WAIT(sheet == nullptr || !sheet->isVisible());
+    ASSERT_TRUE(BringToFront(chartWindow));
+    CChartInspectorWindow* inspector = CChartInspectorWindow::FindChartInspectorWindow();
+    const bool inspectorShown = inspector != nullptr && inspector->IsShown();
+    QWidget* button = FindCommandSender(chartWindow, FourCharCode("CIns"));
+    ASSERT_NE(button, nullptr);
+    XClick(button->mapToGlobal(button->rect().center()));
+    EXPECT_WAIT((inspector = CChartInspectorWindow::FindChartInspectorWindow()) != nullptr &&
+                inspector->IsShown() != inspectorShown);
+}
+
+// A resizable sheet closed as it opened comes back at the same frame, ten times
+// over and after a restart: the frame it is saved with is the frame it opens at.
+TEST_F(SheetsDesktopTest, ResizableSheetsOpenAtTheFrameTheyClosedWithAlsoAfterARestart)
+{
+    for (const std::string_view name : {"portfolio.trade-data", "download.account", "download.schedules"}) {
+        const CatalogueEntry* entry = nullptr;
+        for (const CatalogueEntry& candidate : GetWindowCatalogue())
+            if (candidate.name == name)
+                entry = &candidate;
+        ASSERT_NE(entry, nullptr) << name;
+        std::optional<QSize> first;
+        for (int opening = 0; opening < 10; ++opening) {
+            // Half of the openings come after a restart.
+            if (opening == 5)
+                ASSERT_NO_FATAL_FAILURE(QuitAndStartAgain());
+            const bool shown = VisitCatalogueEntry(*mApp, *entry, [&](QWidget& shown) {
+                QPointer<QWidget> sheet(&shown);
+                ASSERT_NE(sheet->minimumSize(), sheet->maximumSize()) << name << " is resizable";
+                const QSize size = SettledFrame(sheet).size();
+                if (!first)
+                    first = size;
+                EXPECT_EQ(size, *first) << name << " at its opening " << opening + 1;
+                ASSERT_TRUE(QTest::qWaitForWindowActive(sheet)) << name;
+                XKey("Escape");
+                ASSERT_WAIT(sheet == nullptr || !sheet->isVisible());
+            });
+            ASSERT_TRUE(shown) << name;
         }
     }
 }

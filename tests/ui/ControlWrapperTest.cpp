@@ -319,6 +319,18 @@ TEST_F(ControlWrapperTest, SeparatorsFollowTheirControl)
         EXPECT_THROW(BHIView::FindByID(&window, line.id), BException);
 }
 
+TEST_F(ControlWrapperTest, ALabelShowsCrAndCrLfAsLineBreaksAndGivesBackItsTextAsSet)
+{
+    auto* label = new QLabel(&window);
+    BStaticText text(label);
+    const BCFString set("Optimize Run\rof 50 Combinations\r\nusing ACME\nFixed");
+    text.SetText(set);
+    EXPECT_EQ(label->text(), QStringLiteral("Optimize Run\nof 50 Combinations\nusing ACME\nFixed"));
+    EXPECT_EQ(text.GetText(), set);
+    // Four lines, each on a line of its own.
+    EXPECT_GE(label->sizeHint().height(), 4 * label->fontMetrics().lineSpacing());
+}
+
 TEST_F(ControlWrapperTest, FontStyleDataCarriesOnlyTheFlaggedFields)
 {
     // The record's first six int16 fields: flags, font, size, style, mode, justification.

@@ -170,6 +170,24 @@ TEST(PlacementTest, ResizeStopsOnlyAtPanelsDockedAtTheScreensEdge)
     }
 }
 
+TEST(PlacementTest, AWindowWiderAtItsSmallestThanTheFreeAreaIsResizedOverThePanels)
+{
+    // The panel at the right edge leaves 800 pixels free beside it.
+    ResizeInput in;
+    in.available = kScreen;
+    in.others = {{kSnapGroupSidePanel, Rect{22, 804, 400, 1024}}};
+    in.bounds = Rect{100, 1, 600, 900};
+    struct Case
+    {
+        int16_t minimumWidth;
+        int16_t right;
+    };
+    for (const Case& c : {Case{617, 800}, Case{820, 900}}) {
+        in.minimum = Point{100, c.minimumWidth};
+        EXPECT_EQ(ResizeBounds(in).right, c.right) << c.minimumWidth;
+    }
+}
+
 TEST(PlacementTest, SnapWidthsShowWholeColumns)
 {
     // Full width 336 (three columns 100, 120, 100 plus a 16-pixel scroll bar), margin 6.

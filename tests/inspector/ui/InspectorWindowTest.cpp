@@ -288,8 +288,9 @@ TEST_F(InspectorWindowTest, FirstShowingStacksBelowAFileBrowserWhereBothFramesFi
             EXPECT_GT(frame.top, browserFrame.bottom);
             EXPECT_EQ(frame.right, screen.right);
         } else {
+            // Beside it, level with its top or lower: never over a maximised chart's toolbar.
             EXPECT_LT(frame.right, browserFrame.left);
-            EXPECT_EQ(frame.top, browserFrame.top);
+            EXPECT_GE(frame.top, browserFrame.top);
         }
         BWindowController::DisposeWindow(inspector.GetWindowRef());
         FlushDeferredDeletes();

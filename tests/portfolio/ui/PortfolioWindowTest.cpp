@@ -225,6 +225,36 @@ TEST_F(PortfolioWindowTest, HeaderClicksSortEachWayWithBlanksAndSummaryRowsLast)
     EXPECT_EQ(ShownRows(window), (Rows{"LOW", "MID", "TOP", "NUL", "Totals", "Avg"}));
 }
 
+// A view saved sorted ascending, chosen from the Views menu in a window sorted
+// descending: the rows read ascending again, the Totals row last.
+TEST_F(PortfolioWindowTest, AViewSavedAscendingListsTheRowsAscendingWithTotalsLastOnceApplied)
+{
+    CPortfolioWindow* window = CPortfolioWindow::NewWithTickers({Known("BBB"), Known("CCC"), Known("AAA")});
+    ASSERT_NE(window, nullptr);
+    window->GetDocument().header.showTotalsRow = 1;
+    window->RebuildSummaryRows();
+    Settle(window);
+    using Rows = std::vector<std::string>;
+    ASSERT_EQ(ShownRows(window), (Rows{"AAA", "BBB", "CCC", "Totals"}));
+    window->SaveView(BCFString("Rising"), GetDataFolders().views);
+    window->GetBrowser().SetSortOrder(false);
+    window->BrowserStateChanged(true);
+    Settle(window);
+    ASSERT_EQ(ShownRows(window), (Rows{"CCC", "BBB", "AAA", "Totals"}));
+
+    const std::shared_ptr<vexil::MenuModel> menu = window->MakeViewsMenu();
+    HICommand choice;
+    choice.commandID = FourCharCode("FBFi");
+    choice.menu = menu.get();
+    for (int32_t i = 0; i < menu->GetCount(); ++i)
+        if (menu->GetItem(i)->command == choice.commandID && menu->GetItem(i)->text.ToUTF8() == "Rising")
+            choice.menuItemIndex = i;
+    ASSERT_GE(choice.menuItemIndex, 0);
+    window->ProcessCommand(BCarbonEvent(nullptr), choice);
+    Settle(window);
+    EXPECT_EQ(ShownRows(window), (Rows{"AAA", "BBB", "CCC", "Totals"}));
+}
+
 TEST_F(PortfolioWindowTest, DamagedFileGivesAnAlertAndAnUntitledEmptyWindow)
 {
     const fs::path file = mFolder / "Broken";

@@ -220,6 +220,16 @@ TEST_F(DatabaseScanWindowTest, ARunFinishesShowsCountsAndOpensTheHits)
     EXPECT_EQ(window->GetScan().status, kScanStatusRunning);
     EXPECT_EQ(Child<QPushButton>(window, "mainButton")->text().toStdString(), "Cancel");
     EXPECT_FALSE(Child<QWidget>(window, "criteriaPopup")->isEnabled());
+    // While it runs, its progress bar lies clear of the rows of counts and the buttons.
+    const QWidget* form = window->GetWindowRef();
+    const QWidget* bar = Child<QWidget>(window, "progressBar");
+    EXPECT_TRUE(bar->isVisibleTo(form));
+    for (const char* name : {"summaryText", "hitsLabel", "hitsCount", "hitsPercent", "hitsBar", "missesLabel",
+                             "missesCount", "missesPercent", "missesBar", "clearButton", "mainButton"}) {
+        const QWidget* other = Child<QWidget>(window, name);
+        EXPECT_FALSE(other->isVisibleTo(form) && other->geometry().intersects(bar->geometry())) << name;
+    }
+    SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("database-scan-running.png"));
     ASSERT_TRUE(PollUntil([&] { return window->GetScan().status == kScanStatusFinished; }));
     // AAA closes at 19 on the 9th; BBB has data and no hit; CCC has none in the range.
     EXPECT_EQ(window->GetScan().scanned, 3);
