@@ -241,8 +241,8 @@ TEST_F(ChartInspectorDesktopTest, TheInspectorOpensWhereItWasAfterARestart)
             ASSERT_NE(chart, nullptr);
             ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chart->GetWindowRef()));
             ASSERT_WAIT(!window->isVisible());
-            // Hidden a while: the window manager has let it go.
-            QTest::qWait(200);
+            // Hidden until the window manager has let it go.
+            ASSERT_TRUE(WaitForWindowManager(window));
         }
         ASSERT_NO_FATAL_FAILURE(QuitAndStartAgain());
         QCoreApplication::processEvents();
