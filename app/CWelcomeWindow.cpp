@@ -67,9 +67,18 @@ void CWelcomeWindow::DefineWidgets()
 
 void CWelcomeWindow::SetWidgets()
 {
-    const QImage picture = CreateCGImageFromBundlePNG(BCFString("welcome"));
-    if (auto* label = qobject_cast<QLabel*>(mImage.GetControlRef()); label != nullptr && !picture.isNull())
-        label->setPixmap(QPixmap::fromImage(picture));
+    if (auto* label = qobject_cast<QLabel*>(mImage.GetControlRef()); label != nullptr) {
+        // On a dense screen the picture drawn at twice the size, shown at the same size.
+        QImage picture;
+        if (label->devicePixelRatioF() > 1.0) {
+            picture = CreateCGImageFromBundlePNG(BCFString("welcome@2x"));
+            picture.setDevicePixelRatio(2.0);
+        }
+        if (picture.isNull())
+            picture = CreateCGImageFromBundlePNG(BCFString("welcome"));
+        if (!picture.isNull())
+            label->setPixmap(QPixmap::fromImage(picture));
+    }
     mVersion.SetText(BApplication::GetInfoPlistString(BCFString("CFBundleShortVersionString")));
 }
 

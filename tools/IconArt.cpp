@@ -1,16 +1,20 @@
 // Draws the application's named icons and document icons (32 by 32), the toolbars'
 // image buttons (28 by 22) and the welcome picture as PNG files, so the windows have artwork of our own without shipping
 // binary files in the repository.
-// Usage: vexil-icon-art <folder> <name>...   writes <folder>/<name>.png for each name;
-// an unknown name or a file that cannot be written fails the build.
+// Usage: vexil-icon-art <folder> <name>...   writes <folder>/<name>.png for each name,
+// <name>@2x.png at twice the size for screens of twice the density, and the same two
+// in <folder>/light with light ink for dark palettes; an unknown name or a file that
+// cannot be written fails the build.
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
+#include <QRectF>
 #include <QString>
 
 #include <algorithm>
@@ -24,15 +28,21 @@ namespace {
 constexpr int kIconSize = 32;
 
 // One palette for every glyph keeps the toolbars looking like one family.
-const QColor kInk(0x2c, 0x3e, 0x50);
-const QColor kPaper(0xfb, 0xfb, 0xf8);
+// Ink and paper of the set being drawn: dark ink on light paper, or for dark palettes
+// the two the other way round.
+const QColor kDarkInk(0x2c, 0x3e, 0x50);
+const QColor kLightPaper(0xfb, 0xfb, 0xf8);
+const QColor kLightInk(0xe3, 0xe9, 0xef);
+const QColor kDarkPaper(0x2f, 0x3b, 0x47);
+QColor gInk = kDarkInk;
+QColor gPaper = kLightPaper;
 const QColor kUp(0x2e, 0x9e, 0x5b);
 const QColor kDown(0xd0, 0x44, 0x3e);
 const QColor kBlue(0x2f, 0x6f, 0xbf);
 const QColor kAmber(0xe6, 0xa2, 0x2e);
 const QColor kLeather(0x8a, 0x5a, 0x2b);
 
-QPen InkPen(qreal width = 2.0, const QColor& color = kInk)
+QPen InkPen(qreal width = 2.0, const QColor& color = gInk)
 {
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
@@ -110,7 +120,7 @@ void DrawFlask(QPainter& p)
     liquid.lineTo(4, 27);
     liquid.closeSubpath();
     p.setPen(Qt::NoPen);
-    p.setBrush(kPaper);
+    p.setBrush(gPaper);
     p.drawPath(glass);
     p.setBrush(kUp);
     p.drawPath(liquid);
@@ -122,7 +132,7 @@ void DrawFlask(QPainter& p)
 
 void DrawMagnifier(QPainter& p)
 {
-    p.setPen(QPen(kInk, 4.5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(gInk, 4.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(19, 19), QPointF(28, 28));
     p.setPen(InkPen(2.5));
     p.setBrush(QColor(0xd6, 0xe6, 0xf7));
@@ -183,7 +193,7 @@ void DrawStackedPages(QPainter& p)
     page.lineTo(23, 29);
     page.lineTo(4, 29);
     page.closeSubpath();
-    p.setBrush(kPaper);
+    p.setBrush(gPaper);
     p.drawPath(page);
     p.drawPolyline(QPolygonF({QPointF(17, 7), QPointF(17, 13), QPointF(23, 13)}));
     p.setPen(InkPen(1.5, kBlue));
@@ -206,7 +216,7 @@ void DrawPie(QPainter& p)
 void DrawCalendar(QPainter& p)
 {
     p.setPen(InkPen(1.5));
-    p.setBrush(kPaper);
+    p.setBrush(gPaper);
     p.drawRoundedRect(QRectF(3, 5, 26, 24), 2, 2);
     p.setPen(Qt::NoPen);
     p.setBrush(kDown);
@@ -218,7 +228,7 @@ void DrawCalendar(QPainter& p)
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 4; ++column)
         {
-            p.setBrush(row == 1 && column == 2 ? kBlue : kInk);
+            p.setBrush(row == 1 && column == 2 ? kBlue : gInk);
             p.drawRect(QRectF(6.5 + column * 5.5, 14.5 + row * 4.5, 3, 3));
         }
 }
@@ -267,12 +277,12 @@ void DrawEye(QPainter& p)
     lids.quadTo(16, 3, 29, 16);
     lids.quadTo(16, 29, 3, 16);
     p.setPen(InkPen(1.8));
-    p.setBrush(kPaper);
+    p.setBrush(gPaper);
     p.drawPath(lids);
     p.setPen(Qt::NoPen);
     p.setBrush(kBlue);
     p.drawEllipse(QPointF(16, 16), 5.5, 5.5);
-    p.setBrush(kInk);
+    p.setBrush(gInk);
     p.drawEllipse(QPointF(16, 16), 2.5, 2.5);
 }
 
@@ -287,7 +297,7 @@ void DrawLock(QPainter& p)
     p.setBrush(kAmber);
     p.drawRoundedRect(QRectF(5, 14, 22, 15), 3, 3);
     p.setPen(Qt::NoPen);
-    p.setBrush(kInk);
+    p.setBrush(gInk);
     p.drawEllipse(QPointF(16, 20.5), 2.5, 2.5);
 }
 
@@ -324,7 +334,7 @@ void DrawSystemTestUpdate(QPainter& p)
 void DrawSlideshow(QPainter& p)
 {
     p.setPen(InkPen(1.5));
-    p.setBrush(kPaper);
+    p.setBrush(gPaper);
     p.drawRect(QRectF(3, 4, 26, 18));
     p.drawLine(QPointF(16, 22), QPointF(16, 26));
     p.drawLine(QPointF(10, 29), QPointF(16, 26));
@@ -338,7 +348,7 @@ void DrawFunctionLibrary(QPainter& p)
     p.setPen(InkPen(1.5));
     p.setBrush(kLeather);
     p.drawRoundedRect(QRectF(5, 3, 22, 27), 2, 2);
-    p.setBrush(kPaper);
+    p.setBrush(gPaper);
     p.drawRect(QRectF(9, 7, 15, 19));
     // A hand-drawn italic f (fonts need a running GUI application, which this tool has not).
     QPainterPath f;
@@ -419,7 +429,7 @@ void DrawMini(QPainter& p)
     if (Popup)
     {
         p.setPen(Qt::NoPen);
-        p.setBrush(kInk);
+        p.setBrush(gInk);
         const QPointF arrow[] = {{25.0, 18.0}, {31.0, 18.0}, {28.0, 22.0}};
         p.drawPolygon(arrow, 3);
     }
@@ -429,7 +439,7 @@ void DrawMini(QPainter& p)
 void DrawInkGear(QPainter& p)
 {
     p.setPen(Qt::NoPen);
-    p.setBrush(kInk);
+    p.setBrush(gInk);
     p.save();
     p.scale(16.0 / 14.0, 16.0 / 14.0);
     DrawGear(p, QPointF(7, 7));
@@ -493,7 +503,7 @@ void DrawPage(QPainter& p)
     page.lineTo(5, 30.5);
     page.closeSubpath();
     p.setPen(InkPen(1.5));
-    p.setBrush(kPaper);
+    p.setBrush(gPaper);
     p.drawPath(page);
     p.drawPolyline(QPolygonF({QPointF(20, 1.5), QPointF(20, 8.5), QPointF(27, 8.5)}));
 }
@@ -514,7 +524,7 @@ void DrawWelcome(QPainter& p)
 {
     QLinearGradient sky(0, 0, 0, 200);
     sky.setColorAt(0, QColor(0xe8, 0xf0, 0xfa));
-    sky.setColorAt(1, kPaper);
+    sky.setColorAt(1, gPaper);
     p.fillRect(QRectF(0, 0, 480, 200), sky);
     p.setPen(InkPen(2.0));
     p.drawLine(QPointF(40, 20), QPointF(40, 180));
@@ -583,10 +593,10 @@ void DrawDuplicate(QPainter& p)
 void DrawCalendarNewDate(QPainter& p)
 {
     DrawCalendar(p);
-    p.setPen(InkPen(1.0, kPaper));
+    p.setPen(InkPen(1.0, gPaper));
     p.setBrush(kUp);
     p.drawEllipse(QPointF(24, 24), 7, 7);
-    p.setPen(InkPen(2.0, kPaper));
+    p.setPen(InkPen(2.0, gPaper));
     p.drawLine(QPointF(24, 20), QPointF(24, 28));
     p.drawLine(QPointF(20, 24), QPointF(28, 24));
 }
@@ -603,7 +613,7 @@ void DrawDeleteCross(QPainter& p)
 void DrawMappingArrow(QPainter& p)
 {
     p.setPen(InkPen(1.5));
-    p.setBrush(kPaper);
+    p.setBrush(gPaper);
     p.drawRect(QRectF(2, 11, 9, 10));
     p.setBrush(kBlue);
     p.drawRect(QRectF(21, 11, 9, 10));
@@ -621,10 +631,10 @@ void DrawAudit(QPainter& p)
     p.setPen(InkPen(1.5));
     for (int row = 0; row < 3; ++row)
         p.drawLine(QPointF(9, 12 + row * 5), QPointF(22, 12 + row * 5));
-    p.setPen(InkPen(1.0, kPaper));
+    p.setPen(InkPen(1.0, gPaper));
     p.setBrush(kUp);
     p.drawEllipse(QPointF(22, 23), 7, 7);
-    p.setPen(InkPen(2.0, kPaper));
+    p.setPen(InkPen(2.0, gPaper));
     p.drawPolyline(QPolygonF({QPointF(18.5, 23), QPointF(21, 26), QPointF(26, 19.5)}));
 }
 
@@ -686,7 +696,7 @@ void DrawQuoteSpecs(QPainter& p)
     p.setPen(InkPen(1.0));
     p.setBrush(kAmber);
     p.drawPolygon(QPolygonF({QPointF(29, 15), QPointF(31.5, 17.5), QPointF(18, 31), QPointF(15.5, 28.5)}));
-    p.setBrush(kInk);
+    p.setBrush(gInk);
     p.drawPolygon(QPolygonF({QPointF(15.5, 28.5), QPointF(18, 31), QPointF(14, 32)}));
 }
 
@@ -754,7 +764,7 @@ void DrawZoom(QPainter& p)
 void DrawLayoutGrid(QPainter& p)
 {
     p.setPen(InkPen(1.5));
-    p.setBrush(kPaper);
+    p.setBrush(gPaper);
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 2; ++column)
             p.drawRect(QRectF(4 + column * 13, 5 + row * 12, 11, 10));
@@ -765,7 +775,7 @@ void DrawLayoutGrid(QPainter& p)
 void DrawNavigatorList(QPainter& p)
 {
     p.setPen(InkPen(1.5));
-    p.setBrush(kPaper);
+    p.setBrush(gPaper);
     p.drawRect(QRectF(3, 4, 26, 24));
     p.setBrush(QColor(0xd6, 0xe6, 0xf7));
     p.drawRect(QRectF(3, 4, 9, 24));
@@ -794,14 +804,14 @@ void DrawSegmentLinePopUp(QPainter& p)
     p.setPen(InkPen(1.5));
     p.drawLine(QPointF(1, 11), QPointF(10, 2));
     p.setPen(Qt::NoPen);
-    p.setBrush(kInk);
+    p.setBrush(gInk);
     p.drawPolygon(QPolygonF({QPointF(10, 12), QPointF(16, 12), QPointF(13, 15)}));
 }
 
 // Drawn as strokes: the tool runs without the fonts of an application.
 void DrawSegmentText(QPainter& p)
 {
-    p.setPen(QPen(kInk, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(gInk, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygonF({QPointF(3, 15), QPointF(8, 1.5), QPointF(13, 15)}));
     p.drawLine(QPointF(5, 10), QPointF(11, 10));
 }
@@ -882,7 +892,7 @@ void DrawQueue(QPainter& p)
     for (int row = 0; row < 3; ++row)
     {
         p.setPen(InkPen(1.5));
-        p.setBrush(row == 0 ? kPaper : QColor(0xe4, 0xe8, 0xee));
+        p.setBrush(row == 0 ? gPaper : QColor(0xe4, 0xe8, 0xee));
         p.drawRoundedRect(QRectF(9, 3 + row * 9.5, 20, 7), 1.5, 1.5);
     }
     p.save();
@@ -917,7 +927,7 @@ void DrawDocumentBanner(QPainter& p)
 {
     QLinearGradient band(0, 0, 120, 0);
     band.setColorAt(0, SignalColour(S).lighter(170));
-    band.setColorAt(1, kPaper);
+    band.setColorAt(1, gPaper);
     p.setPen(Qt::NoPen);
     p.setBrush(band);
     p.drawRoundedRect(QRectF(0.5, 0.5, 119, 59), 6, 6);
@@ -1076,6 +1086,33 @@ const Glyph* FindGlyph(const char* name)
     return nullptr;
 }
 
+// Draws the glyph scale times its size, in the light or the dark set, and writes it as
+// <prefix><name>.png (or <name>@2x.png at scale 2).
+bool WriteGlyph(const Glyph& glyph, const QString& prefix, bool light, int scale)
+{
+    gInk = light ? kLightInk : kDarkInk;
+    gPaper = light ? kDarkPaper : kLightPaper;
+    QImage image(glyph.width * scale, glyph.height * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        // A toolbar sets its item's label 7 pixels into the square below the picture:
+        // the square's pictures keep their lowest 8 rows clear, drawn three quarters
+        // size and centred across.
+        if (glyph.width == kIconSize && glyph.height == kIconSize)
+        {
+            painter.translate(kIconSize / 8.0, 0);
+            painter.scale(0.75, 0.75);
+            painter.setClipRect(QRectF(0, 0, kIconSize, kIconSize));
+        }
+        glyph.draw(painter);
+    }
+    const QString name = QString::fromLatin1(glyph.name) + (scale == 2 ? "@2x" : "") + ".png";
+    return image.save(prefix + name, "PNG");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1086,6 +1123,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder + "/light"))
+    {
+        std::fprintf(stderr, "%s: cannot make %s/light\n", argv[0], qPrintable(folder));
+        return 1;
+    }
     for (int i = 2; i < argc; ++i)
     {
         const Glyph* glyph = FindGlyph(argv[i]);
@@ -1094,19 +1136,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: no glyph named \"%s\"\n", argv[0], argv[i]);
             return 1;
         }
-        QImage image(glyph->width, glyph->height, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            glyph->draw(painter);
-        }
-        const QString file = folder + '/' + QString::fromLatin1(glyph->name) + ".png";
-        if (!image.save(file, "PNG"))
-        {
-            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(file));
-            return 1;
-        }
+        for (const bool light : {false, true})
+            for (const int scale : {1, 2})
+                if (!WriteGlyph(*glyph, folder + (light ? "/light/" : "/"), light, scale))
+                {
+                    std::fprintf(stderr, "%s: cannot write %s into %s\n", argv[0], glyph->name, qPrintable(folder));
+                    return 1;
+                }
     }
     return 0;
 }

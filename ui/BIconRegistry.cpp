@@ -4,11 +4,17 @@
 #include "foundation/BException.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/ProcessContext.h"
+#include "ui/PaletteShades.h"
 
+#include <QGuiApplication>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace {
 
@@ -31,6 +37,22 @@ int32_t Find(const IconRegistry& registry, const BCFString& name)
     return registry.entries.FindItem(probe);
 }
 
+// The light-ink picture beside file under a dark palette (when there is one), else file.
+std::filesystem::path PictureFile(const std::filesystem::path& file)
+{
+    if (!vexil::IsDarkColour(QGuiApplication::palette().color(QPalette::Active, QPalette::Window)))
+        return file;
+    const std::filesystem::path light = file.parent_path() / "light" / file.filename();
+    std::error_code ec;
+    return std::filesystem::exists(light, ec) ? light : file;
+}
+
+// "name@2x.png" beside "name.png".
+std::filesystem::path DenseFile(const std::filesystem::path& file)
+{
+    return file.parent_path() / (file.stem().string() + "@2x" + file.extension().string());
+}
+
 } // namespace
 
 StIconRef GetRegisteredIconRef(const BCFString& name)
@@ -40,13 +62,21 @@ StIconRef GetRegisteredIconRef(const BCFString& name)
     if (found >= 0 && registry.entries[found].icon != nullptr)
         return StIconRef(registry.entries[found].icon);
     const uint32_t type = ++registry.typeCounter;
-    const std::filesystem::path file = GetBundleResourceRef(name, BCFString("png"));
+    const std::filesystem::path file = PictureFile(GetBundleResourceRef(name, BCFString("png")));
     QPixmap pixmap;
     if (!pixmap.load(QString::fromStdString(file.string())))
         BException::Throw(kFnfErr);
+    auto icon = std::make_shared<QIcon>(pixmap);
+    // The picture drawn at twice the size, for screens of twice the density.
+    QPixmap dense;
+    if (dense.load(QString::fromStdString(DenseFile(file).string())))
+    {
+        dense.setDevicePixelRatio(2.0);
+        icon->addPixmap(dense);
+    }
     BIconRegistryRec rec;
     rec.name = name;
-    rec.icon = std::make_shared<const QIcon>(pixmap);
+    rec.icon = std::move(icon);
     rec.type = type;
     registry.entries.Insert(rec);
     return StIconRef(rec.icon);

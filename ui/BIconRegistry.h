@@ -1,6 +1,7 @@
 #pragma once
 // The registry of icons by name: the first request for a name loads the shipped
-// image "<name>.png" and registers it under a new icon type; later requests
+// image "<name>.png" (with "<name>@2x.png" for dense screens; the light-ink set's
+// under a dark palette) and registers it under a new icon type; later requests
 // (in any case) share that entry. Main thread only.
 
 #include "foundation/BCFString.h"

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <system_error>
 #include <vector>
 
@@ -88,6 +89,45 @@ inline std::string OffscreenPlatformFor(const OffscreenScreen& screen)
     return "offscreen:configfile=" + file.string();
 }
 
+// Runs the current test alone in a child process of this program with the variables
+// added to its environment; the child's failures (said where) are this test's.
+inline void RunCurrentTestInChild(const std::vector<std::pair<QString, QString>>& variables, const std::string& where)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : variables)
+        environment.insert(name, value);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+                {QString::fromStdString(std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name())});
+    const bool finished = child.waitForFinished(600000);
+    const std::string output = child.readAll().toStdString();
+    EXPECT_TRUE(finished) << where << ":\n" << output;
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << where << ":\n" << output;
+    EXPECT_EQ(child.exitCode(), 0) << where << ":\n" << output;
+    // A filter that matched nothing passes too: the child has to have run the test.
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << where << ":\n" << output;
+}
+
+// Answers true when this process draws at the scale (QT_SCALE_FACTOR) and the test
+// goes on here. Otherwise the current test runs in a child process at that scale,
+// its failures are this test's, and the answer is false.
+inline bool RunHereOrAtScale(double scale)
+{
+    if (qGuiApp->devicePixelRatio() == scale)
+        return true;
+    if (std::getenv("VEXIL_TEST_SCALE_CHILD") != nullptr)
+    {
+        ADD_FAILURE() << "the platform did not take the scale " << scale;
+        return false;
+    }
+    RunCurrentTestInChild({{"QT_SCALE_FACTOR", QString::number(scale)}, {"VEXIL_TEST_SCALE_CHILD", "1"}},
+                          "at scale " + std::to_string(scale));
+    return false;
+}
+
 inline bool IsOnOffscreenScreen(const OffscreenScreen& screen)
 {
     const QScreen* primary = QGuiApplication::primaryScreen();
@@ -109,22 +149,9 @@ inline bool RunHereOrOnScreen(const OffscreenScreen& screen)
         ADD_FAILURE() << "the offscreen platform did not take the screen " << screen;
         return false;
     }
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", QString::fromStdString(OffscreenPlatformFor(screen)));
-    environment.insert("VEXIL_TEST_SCREEN_CHILD", "1");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
-                {QString::fromStdString(std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name())});
-    const bool finished = child.waitForFinished(600000);
-    const std::string output = child.readAll().toStdString();
-    EXPECT_TRUE(finished) << "on " << screen << ":\n" << output;
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "on " << screen << ":\n" << output;
-    EXPECT_EQ(child.exitCode(), 0) << "on " << screen << ":\n" << output;
-    // A filter that matched nothing passes too: the child has to have run the test.
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << "on " << screen << ":\n" << output;
+    RunCurrentTestInChild({{"QT_QPA_PLATFORM", QString::fromStdString(OffscreenPlatformFor(screen))},
+                           {"VEXIL_TEST_SCREEN_CHILD", "1"}},
+                          "on " + std::to_string(screen.width) + "x" + std::to_string(screen.height));
     return false;
 }
 
