@@ -71,6 +71,12 @@ void CQuoteFileEditDialog::SetWidgets()
     mTicker.SetFocus(ControlPartCode(1));
 }
 
+OSStatus CQuoteFileEditDialog::DoWindowShown()
+{
+    mTicker.SelectAll();
+    return BDialog::DoWindowShown();
+}
+
 void CQuoteFileEditDialog::UpdateOKButton()
 {
     mOK.SetActive(mTicker.GetText().GetLength() > 0);
