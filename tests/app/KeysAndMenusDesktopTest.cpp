@@ -438,7 +438,17 @@ TEST_F(KeysAndMenusDesktopTest, AClickOnATextItemLeavesTheKeysWithTheChart)
     SaveWidgetPicture(inspector->GetWindowRef(), Environment().ArtefactFile("inspector-new-text-item-typed.png"));
 
     // Back in the chart, a click on the item selects it again, this time without
-    // taking the keys from the chart.
+    // taking the keys from the chart. On a small screen the inspector is first moved
+    // off the item, as a user would.
+    const QRect inspectorFrame = WaitForFrame(inspector->GetWindowRef());
+    if (inspectorFrame.contains(spot)) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const int left = spot.x() + 40 + inspectorFrame.width() <= screen.right()
+                             ? spot.x() + 40
+                             : spot.x() - 40 - inspectorFrame.width();
+        WmMoveResize(inspector->GetWindowRef(), QRect(QPoint(left, inspectorFrame.top()), inspectorFrame.size()));
+        ASSERT_WAIT(!WaitForFrame(inspector->GetWindowRef()).contains(spot));
+    }
     WmActivate(window);
     ASSERT_WAIT(window->isActiveWindow());
     XClick(spot);
@@ -521,8 +531,8 @@ TEST_F(KeysAndMenusDesktopTest, AQuitThatDropsUnsavedWorkKeepsWindowPlaces)
         std::vector<std::pair<QWidget*, QRect>> moved;
         for (QWidget* window : {browser, inspector->GetWindowRef()}) {
             const QRect frame = WaitForFrame(window);
-            const QRect target(area.left() + 30 * round + (window == browser ? 0 : 420), area.top() + 40 * round,
-                               frame.width(), frame.height());
+            const int left = window == browser ? area.left() + 30 * round : area.right() - frame.width() - 30 * round;
+            const QRect target(left, area.top() + 40 * round, frame.width(), frame.height());
             WmMoveResize(window, target);
             ASSERT_WAIT(WaitForFrame(window) == target);
             moved.emplace_back(window, target);
