@@ -142,7 +142,10 @@ std::shared_ptr<MenuModel> MakeMainMenuBar()
                             kSeparator,
                             {"Show Toolbar", "ChTc"},
                             {"Show Content List", "CNav"},
-                            {"Zoom to 1x1", "CZm1"},
+                            // The zoom's key lives here only: a key on two actions of
+                            // one window (the chart's layout menus also list the zoom)
+                            // fires neither.
+                            {"Zoom to 1x1", "CZm1", {Key(u'1')}},
                             {"Text Tool", "ATxt"},
                             {"Show Database", "Shfb"},
                             kSeparator,

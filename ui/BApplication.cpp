@@ -34,6 +34,8 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -52,13 +54,40 @@ constexpr int32_t kNoOpenDialogCode = 98765;
 // Where a window moved onto the main screen lands, from the screen's free area.
 constexpr int kCascadeOffset = 20;
 
+struct MenuBar
+{
+    std::shared_ptr<vexil::MenuModel> model;
+    // For each menu of the bar, the text each command's item was built with (a
+    // command found twice in one menu is left out).
+    std::map<const vexil::MenuModel*, std::map<OSType, BCFString>> builtTexts;
+};
+
+MenuBar& MenuBarRecord()
+{
+    return vexil::ProcessContext::Current().Get<MenuBar>();
+}
+
 std::shared_ptr<vexil::MenuModel>& MenuBarSlot()
 {
-    struct MenuBar
+    return MenuBarRecord().model;
+}
+
+void NoteBuiltTexts(const vexil::MenuModel& menu, MenuBar& record)
+{
+    std::map<OSType, BCFString>& texts = record.builtTexts[&menu];
+    std::set<OSType> twice;
+    for (int32_t index = 0; index < menu.GetCount(); ++index)
     {
-        std::shared_ptr<vexil::MenuModel> model;
-    };
-    return vexil::ProcessContext::Current().Get<MenuBar>().model;
+        const vexil::MenuItem& item = *menu.GetItem(index);
+        if (item.submenu != nullptr && record.builtTexts.count(item.submenu.get()) == 0)
+            NoteBuiltTexts(*item.submenu, record);
+        if (item.separator || item.command == 0)
+            continue;
+        if (!texts.emplace(item.command, item.text).second)
+            twice.insert(item.command);
+    }
+    for (OSType command : twice)
+        texts.erase(command);
 }
 
 // The visible document window the user sees in front: the active one, else the most
@@ -250,7 +279,28 @@ void BApplication::SetUpMenuBar()
     // The file first, then the menu bar in it.
     const BCFString nibName = GetNibName();
     const BCFString menuBarName = GetMenuBarName();
-    MenuBarSlot() = BNib::CreateMenu(nibName, menuBarName);
+    MenuBar& record = MenuBarRecord();
+    record.model = BNib::CreateMenu(nibName, menuBarName);
+    record.builtTexts.clear();
+    if (record.model != nullptr)
+        NoteBuiltTexts(*record.model, record);
+}
+
+void BApplication::RestoreBuiltMenuTexts(vexil::MenuModel& menu)
+{
+    if (!vexil::ProcessContext::Exists())
+        return;
+    const MenuBar& record = MenuBarRecord();
+    const auto found = record.builtTexts.find(&menu);
+    if (found == record.builtTexts.end())
+        return;
+    for (int32_t index = 0; index < menu.GetCount(); ++index)
+    {
+        const vexil::MenuItem& item = *menu.GetItem(index);
+        const auto built = found->second.find(item.command);
+        if (!item.separator && built != found->second.end() && !item.text.IsEqual(built->second, true))
+            menu.SetItemText(index, built->second);
+    }
 }
 
 std::shared_ptr<vexil::MenuModel> BApplication::GetMenuBar()
@@ -297,8 +347,12 @@ void BApplication::AskReviewDocuments(int32_t count)
 bool BApplication::QuitRequested()
 {
     PrepareToQuit();
+    // Discarding the changes still closes the windows, which keeps their places.
     if (mQuitting)
+    {
+        Synchronize();
         return true;
+    }
     if (mReviewDialog != nullptr)
         return false;
     const std::vector<BWindowController*> unsaved = BWindowController::GetWindowControllersWithUnsavedChanges();
@@ -369,6 +423,10 @@ void BApplication::ReviewNextDocumentLater()
         const std::vector<BWindowController*> unsaved = BWindowController::GetWindowControllersWithUnsavedChanges();
         if (unsaved.empty())
         {
+            // The windows still open close as in any quit, which keeps their places;
+            // the review is over before they do.
+            g_ReviewingOnQuit = false;
+            g_Application->Synchronize();
             g_Application->QuitApplicationEventLoop();
             return;
         }

@@ -104,7 +104,8 @@ public:
     void QuitAll();
     // During a quit's review, once the current event is done: asks about the front
     // unsaved window unless one is being asked already (a question or a save sheet
-    // is up). Each closing document calls it, so every one is asked in turn.
+    // is up), or, with none left, ends the review, synchronises and ends the loop.
+    // Each closing document calls it, so every one is asked in turn.
     void ReviewNextDocumentLater();
     // Closes every window, then synchronises the preferences.
     void Synchronize();
@@ -121,6 +122,10 @@ public:
 
     // The menu bar model SetUpMenuBar made; nullptr before.
     static std::shared_ptr<vexil::MenuModel> GetMenuBar();
+    // Gives the items of a menu of that bar the texts they were built with, which a
+    // status pass may have changed for another window (Undo's name, Delete's);
+    // nothing for any other menu.
+    static void RestoreBuiltMenuTexts(vexil::MenuModel& menu);
 
     // The busy flag, kept for the subclass.
     bool IsBusy() const { return mBusy; }

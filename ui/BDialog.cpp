@@ -114,11 +114,11 @@ bool BDialog::DoDialogKey(int qtKey, uint32_t modifiers)
     // Only the bare keys: with a modifier they may be a menu's or a control's.
     if (window == nullptr || modifiers != 0)
         return false;
+    if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
+        return BWindow(window).PressDefaultButton();
     QAbstractButton* button = nullptr;
     if (qtKey == Qt::Key_Escape)
         button = FindCancelButton();
-    else if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
-        button = qobject_cast<QAbstractButton*>(BWindow(window).GetDefaultButton());
     if (!IsUsable(button))
         return false;
     button->click();

@@ -364,12 +364,8 @@ OSStatus BDocument::DoWindowClose(BCarbonEvent)
 
 OSStatus BDocument::DoWindowClosed(BCarbonEvent event)
 {
-    if (g_ReviewingOnQuit && g_Application != nullptr) {
-        if (GetWindowControllersWithUnsavedChanges().empty())
-            g_Application->QuitApplicationEventLoop();
-        else
-            g_Application->ReviewNextDocumentLater();
-    }
+    if (g_ReviewingOnQuit && g_Application != nullptr)
+        g_Application->ReviewNextDocumentLater();
     return BWindowController::DoWindowClosed(event);
 }
 

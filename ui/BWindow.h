@@ -190,6 +190,9 @@ public:
     ControlRef GetContentRootControl() const { return mWindow; }
     // The default push button; nullptr when none.
     ControlRef GetDefaultButton() const;
+    // Clicks the window's own default button when it is shown and enabled, as Return
+    // and Enter do; answers whether it did.
+    bool PressDefaultButton() const;
     // The deepest view under the mouse event's global location ('mloc'), the window
     // itself where it has no child there; nullptr outside the window or without a location.
     HIViewRef GetViewForMouseEvent(vexil::Event* event) const;

@@ -272,7 +272,12 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
         // What the window leaves alone, a dialog's Cancel and default buttons may take.
         // The text input may have ended the window, and its controller with it.
         auto* dialog = mController != nullptr ? dynamic_cast<BDialog*>(mController) : nullptr;
-        return dialog != nullptr && dialog->DoDialogKey(key->key(), modifiers);
+        if (dialog != nullptr)
+            return dialog->DoDialogKey(key->key(), modifiers);
+        // A window that is not a dialog (the welcome window) has its default button
+        // pressed by Return and Enter all the same.
+        const bool returnKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        return mController != nullptr && returnKey && modifiers == 0 && BWindow(mWindow).PressDefaultButton();
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -72,6 +72,16 @@ ControlRef BWindow::GetDefaultButton() const
     return nullptr;
 }
 
+bool BWindow::PressDefaultButton() const
+{
+    auto* button = qobject_cast<QPushButton*>(GetDefaultButton());
+    // A sheet's button is its own window's, not this one's.
+    if (button == nullptr || button->window() != mWindow || !button->isVisible() || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
 void BWindow::LoadControlsFromNib(const BCFString& nibName, const BCFString& windowName)
 {
     BWindow source(nibName, windowName, nullptr);

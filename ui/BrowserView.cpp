@@ -19,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -388,6 +389,18 @@ void BrowserView::keyPressEvent(QKeyEvent* event)
     BBrowser* owner = BBrowser::FromControl(this);
     if (owner != nullptr && event->key() == Qt::Key_Escape && (event->modifiers() & Qt::ControlModifier) == 0)
         owner->SelectItem(kDataBrowserNoItem, false);
+    // With nothing selected, Down selects the first row and Up the last, wherever the
+    // current row was left.
+    const bool upOrDown = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    const int rows = model() != nullptr ? model()->rowCount(rootIndex()) : 0;
+    if (upOrDown && event->modifiers() == Qt::NoModifier && rows > 0 && selectionModel() != nullptr &&
+        !selectionModel()->hasSelection()) {
+        const QModelIndex row = model()->index(event->key() == Qt::Key_Down ? 0 : rows - 1, 0, rootIndex());
+        selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(row);
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 

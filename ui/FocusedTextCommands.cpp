@@ -6,10 +6,12 @@
 #include "ui/BrowserEditCommands.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserView.h"
+#include "ui/QtMenuAdapter.h"
 #include "ui/QtStrings.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -159,6 +161,10 @@ QWidget* FocusedTextWidget()
     if (window == nullptr || window->windowType() == Qt::Popup)
         window = BWindow::GetFrontWindow();
     QWidget* focus = window != nullptr ? window->focusWidget() : nullptr;
+    // A menu bar opened from the keyboard holds the focus until its menus close; the
+    // commands are for the text it took the focus from.
+    if (const auto* bar = qobject_cast<const QMenuBar*>(focus))
+        focus = FocusBeforeMenuBar(*bar);
     if (focus == nullptr || !focus->isVisible() || !focus->isEnabled() || InsideList(focus))
         return nullptr;
     if (qobject_cast<QLineEdit*>(focus) != nullptr || qobject_cast<QPlainTextEdit*>(focus) != nullptr)

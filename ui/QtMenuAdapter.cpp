@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QSize>
 #include <QStyle>
@@ -58,6 +59,23 @@ public:
 
 private:
     QMenuBar& mBar;
+};
+
+// Remembers which widget had the focus when the bar took it from the keyboard.
+class MenuBarFocusMemory : public QObject
+{
+public:
+    explicit MenuBarFocusMemory(QMenuBar& bar) : QObject(&bar)
+    {
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this, &bar](QWidget* old, QWidget* now) {
+            // The bar's own menus take the focus from it while they are open; only
+            // a change to the bar says where it came from.
+            if (now == &bar)
+                mBefore = old;
+        });
+    }
+
+    QPointer<QWidget> mBefore;
 };
 
 // The size of the action's picture when it is larger than the style's menu icons.
@@ -298,6 +316,7 @@ void BindMenu(QMenu& menu, std::shared_ptr<MenuModel> model, uint32_t menuContex
     ArmKeys(menu);
     QMenu* target = &menu;
     QObject::connect(&menu, &QMenu::aboutToShow, &menu, [target, model, menuContext] {
+        BApplication::RestoreBuiltMenuTexts(*model);
         UpdateCommandStatus(*model, menuContext);
         Rebuild(*target, model, menuContext);
     });
@@ -307,9 +326,19 @@ void BindMenu(QMenu& menu, std::shared_ptr<MenuModel> model, uint32_t menuContex
 QMenuBar* NewMenuBar(const std::shared_ptr<MenuModel>& bar, QWidget* parent)
 {
     auto* menuBar = new QMenuBar(parent);
+    new MenuBarFocusMemory(*menuBar);
     if (bar != nullptr)
         AddItems(*menuBar, bar, kMenuContextPullDown);
     return menuBar;
+}
+
+QWidget* FocusBeforeMenuBar(const QMenuBar& bar)
+{
+    // A plain QObject subclass: findChild would take any child for it.
+    for (QObject* child : bar.children())
+        if (const auto* memory = dynamic_cast<const MenuBarFocusMemory*>(child))
+            return memory->mBefore.data();
+    return nullptr;
 }
 
 QMenuBar* AttachMenuBar(WindowRef window)

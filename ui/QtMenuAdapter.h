@@ -54,6 +54,11 @@ void BindMenu(QMenu& menu, std::shared_ptr<MenuModel> model, uint32_t menuContex
 // any other item becomes a plain action of the bar. The bar is parent's child.
 QMenuBar* NewMenuBar(const std::shared_ptr<MenuModel>& bar, QWidget* parent);
 
+// The widget that had the keyboard focus when the menu bar last took it (Alt, or a
+// menu's mnemonic); nullptr when it has gone. The bar hands the focus back to it as
+// its menus close, so it counts only while the bar is its window's focus widget.
+QWidget* FocusBeforeMenuBar(const QMenuBar& bar);
+
 // Puts the application's menu bar (BApplication::GetMenuBar) on top of window.
 // Nothing for nullptr, a sheet, or before the application set up its menu bar.
 // A window without a layout grows by the bar's height and its children move down,

@@ -79,6 +79,12 @@ OSStatus CItemNameDialog::DoControlHitAndEdited(BCarbonEvent, ControlRef control
     return 0;
 }
 
+OSStatus CItemNameDialog::DoWindowShown()
+{
+    mNameField.SelectAll();
+    return BDialog::DoWindowShown();
+}
+
 OSStatus CItemNameDialog::DoOK(BCarbonEvent event)
 {
     // The field counts characters; the file system counts the bytes they take.

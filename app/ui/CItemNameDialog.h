@@ -43,6 +43,8 @@ protected:
     BCFString GetNameText() const { return mNameField.GetText(); }
     // An edit of the name field updates OK.
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
+    // The whole name selected, so typing replaces it.
+    OSStatus DoWindowShown() override;
     // Refuses, with a notice, a name longer than the file system takes.
     OSStatus DoOK(BCarbonEvent event) override;
 

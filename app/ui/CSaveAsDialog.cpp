@@ -157,6 +157,12 @@ void CSaveAsDialog::SetWidgets()
     mNameField.SetFocus(ControlPartCode(1));
 }
 
+OSStatus CSaveAsDialog::DoWindowShown()
+{
+    mNameField.SelectAll();
+    return BDialog::DoWindowShown();
+}
+
 void CSaveAsDialog::UpdateOKButton()
 {
     mReplaceButton.SetVisible(mData.replaceMenu != nullptr, true);
@@ -275,8 +281,8 @@ CSaveAsTemplateDialog::CSaveAsTemplateDialog(WindowRef parent, CSaveAsDialogData
 
 void CSaveAsTemplateDialog::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{137, 360};
-    maximum = Point{137, 600};
+    minimum = Point{182, 360};
+    maximum = Point{182, 600};
 }
 
 void CSaveAsTemplateDialog::DefineWidgets()

@@ -80,6 +80,8 @@ public:
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
     // An edit of the name updates OK.
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
+    // The whole name selected, so typing replaces it.
+    OSStatus DoWindowShown() override;
     // Refuses a name a folder of the chosen folder has; asks before replacing a document.
     OSStatus DoOK(BCarbonEvent event) override;
     // Stores the answer in the result slot; answers 1.

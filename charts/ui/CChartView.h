@@ -477,6 +477,7 @@ private:
     int16_t mDrawKind = 5;
     int32_t mSelectionKind = 0;
     int32_t mSelectionId = 0;
+    int32_t mPlacedTextItemId = 0;   // the text tool's new item until its selection is announced
     int32_t mSubscriberId = 0;
     uint64_t mChangeTimer = 0;   // the main loop's timer id; 0 when none
     int16_t mRightMargin = 0;

@@ -40,8 +40,11 @@ BCFString CChartView::GetItemViewName(BViewController* view) const
         const std::shared_ptr<CIndicatorSpec> spec = indicator != nullptr ? indicator->GetSpec() : nullptr;
         return spec != nullptr ? spec->GetName(false) : BCFString();
     }
-    if (auto* study = dynamic_cast<CChartLineStudyBaseView*>(view))
-        return study->GetLineStudy().GetName(false);
+    // The chart's own study, whose kind names it; the view keeps only its base part.
+    if (auto* study = dynamic_cast<CChartLineStudyBaseView*>(view)) {
+        const std::shared_ptr<CLineStudy> found = mChart.FindLineStudy(study->GetTag());
+        return found != nullptr ? found->GetName(false) : BCFString();
+    }
     return CChartTextItem::GetObjectTypeString();
 }
 
@@ -51,8 +54,10 @@ BCFString CChartView::GetItemViewDetailedName(BViewController* view, bool shortN
         const std::shared_ptr<CIndicator> indicator = mChart.FindIndicator(plot->GetTag());
         return indicator != nullptr ? indicator->GetLegendPlainText(shortName) : BCFString();
     }
-    if (auto* study = dynamic_cast<CChartLineStudyBaseView*>(view))
-        return study->GetLineStudy().GetLegendPlainText(true);
+    if (auto* study = dynamic_cast<CChartLineStudyBaseView*>(view)) {
+        const std::shared_ptr<CLineStudy> found = mChart.FindLineStudy(study->GetTag());
+        return found != nullptr ? found->GetLegendPlainText(true) : BCFString();
+    }
     return CChartTextItem::GetObjectTypeString();
 }
 

@@ -451,6 +451,7 @@ void CChartView::DrawNewTextItem(HIPoint point, int32_t pane)
         trackings->TrackTextItem(*this, GetPaneClickWidget(pane), point, pane, item, nullptr, 0).completed;
     if (self == nullptr || !completed)
         return;
+    mPlacedTextItemId = item->id;
     if (const std::shared_ptr<ChartActionFactory> actions = GetChartActionFactory())
         PostAction(actions->MakeTextItemAddAction(*this, *item, pane, 1));
     PostToolDone();

@@ -119,6 +119,10 @@ void CChartView::AnnounceSelection(bool forceInspector, bool switchItem)
     event.SetBoolParam(FourCharCode("SlSI"), forceInspector);
     event.SetPtrParam(FourCharCode("SlCb"), &mChart.specs);
     event.SetBoolParam(FourCharCode("SlVC"), switchItem);
+    // The text item the text tool just placed is to take the keys typed next.
+    event.SetBoolParam(FourCharCode("SlFT"),
+                       mSelectionKind == vexil::kChartSelectTextItem && mSelectionId == mPlacedTextItemId);
+    mPlacedTextItemId = 0;
     event.SetPtrParam(FourCharCode("SlDa"), data);
     event.SendToApplication();
 }

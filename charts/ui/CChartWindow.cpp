@@ -120,7 +120,7 @@ CChartWindow* CChartWindow::OpenForTicker(const CTickerID& ticker, int16_t typeF
     try
     {
         const CChartWindowPrefs& prefs = vexil::GetChartWindowPrefs();
-        window->TakeSyncPrefs();
+        window->TakeNewWindowPrefs();
         window->mSuite.SetUpForTicker(ticker, typeFilter, prefs.navigatorMode, prefs.navigatorSecType);
         window->Open();
         return window;

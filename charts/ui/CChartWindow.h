@@ -359,8 +359,9 @@ private:
     void SetToolForAllCharts();
     // Builds the cells of a suite that has none yet.
     void BuildCells();
-    // A new window keeps its charts in step as the preferences say.
-    void TakeSyncPrefs();
+    // A new window keeps its charts in step, and shows its navigator, as the
+    // preferences say.
+    void TakeNewWindowPrefs();
     // The chart events of the cells, and the shared state taken from the current chart.
     void SetUpSync();
     void SettleChartAction(BAction* action, const std::weak_ptr<CChartView>& view);

@@ -273,9 +273,13 @@ void CChartWindow::SetLayoutEndingZoom(uint32_t code)
     // the cells the chosen layout has.
     if (mSuite.doc.zoomedToOne != 0)
         ToggleZoomToOne();
+    // The layout is saved with the suite, so another one is a change to save.
+    const bool changed = code != mSuite.doc.layoutCode;
     mSuite.SetLayout(code);
     LayoutCells();
     MarkCurrentChart();
+    if (changed)
+        SetModified(true);
 }
 
 void CChartWindow::SelectAdjacentRow(bool next)

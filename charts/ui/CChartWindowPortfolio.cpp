@@ -76,7 +76,7 @@ bool CChartWindow::OpenPortfolioSuite(const vexil::PortfolioSuiteRequest& reques
             const BCFString name = saved ? BCFString(request.portfolioFile.filename().string().c_str())
                                          : request.portfolioTitle;
             window->mTitle = vexil::MakePortfolioSuiteTitle(name);
-            window->TakeSyncPrefs();
+            window->TakeNewWindowPrefs();
         }
         window->mPortfolioWindow = request.portfolioWindow;
         window->mPortfolioWindowTitle = request.portfolioTitle;

@@ -183,10 +183,11 @@ void CChartWindow::SyncSelection(int32_t kind, int32_t id, const CChartView* sou
     }
 }
 
-void CChartWindow::TakeSyncPrefs()
+void CChartWindow::TakeNewWindowPrefs()
 {
     mSuite.doc.syncTimeScales = uint8_t(vexil::GetChartWindowPrefs().syncXAxis);
     mSuite.doc.syncContents = uint8_t(vexil::GetChartWindowPrefs().syncContent);
+    mSuite.doc.navigatorVisible = uint8_t(vexil::GetChartWindowPrefs().navigatorVisible);
 }
 
 void CChartWindow::SetUpSync()

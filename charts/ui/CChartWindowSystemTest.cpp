@@ -21,7 +21,7 @@ CChartWindow* CChartWindow::OpenForSystemTest(const vexil::SystemTestChartReques
         window->mTradingSystem.acctg = request.Acctg;
         window->mSuite.hasTradingSystem = !request.TradingSystemFile.IsNull();
         window->mTitle = request.Title.GetLength() > 0 ? request.Title : vexil::MakeUntitledSuiteTitle();
-        window->TakeSyncPrefs();
+        window->TakeNewWindowPrefs();
         // Every chart of a test shows the system's template, whatever the preference.
         if (window->mSuite.hasTradingSystem)
             window->mSuite.doc.syncContents = 1;

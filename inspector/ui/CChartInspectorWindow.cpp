@@ -333,7 +333,7 @@ Rect CChartInspectorWindow::FirstFrame() const
 // ---- Selection
 
 void CChartInspectorWindow::SetSelection(ControlRef view, uint32_t kind, uint32_t id, bool show,
-                                         const BRGBAColorRec* background, void* data, bool mayChange)
+                                         const BRGBAColorRec* background, void* data, bool mayChange, bool focusText)
 {
     if (background != nullptr)
         backgroundColor = *background;
@@ -354,8 +354,11 @@ void CChartInspectorWindow::SetSelection(ControlRef view, uint32_t kind, uint32_
     if (!show)
         return;
     ShowWindow();
-    // A text item shown on request (just placed with the text tool, say) takes the keys
-    // typed next: they are its text, not the chart's keys.
+    // A text item just placed with the text tool takes the keys typed next: they are
+    // its text. An existing item a click selected leaves them with the chart, whose
+    // Delete and Copy then act on the item.
+    if (!focusText)
+        return;
     if (auto* text = dynamic_cast<CChartInspectorTextItemController*>(controller.get())) {
         GetWindowRef()->activateWindow();
         text->FocusText();
@@ -578,7 +581,8 @@ OSStatus CChartInspectorWindow::DoApplicationFrameworkEvent(BCarbonEvent event, 
                      event.GetParamSize(FourCharCode("SlTy")) != 0 ? event.GetUInt32Param(FourCharCode("SlTy")) : 0,
                      event.GetParamSize(FourCharCode("SlID")) != 0 ? event.GetUInt32Param(FourCharCode("SlID")) : 0,
                      BoolParam(event, FourCharCode("SlSI")), specs != nullptr ? &specs->background : nullptr,
-                     PtrParam(event, FourCharCode("SlDa")), BoolParam(event, FourCharCode("SlVC")));
+                     PtrParam(event, FourCharCode("SlDa")), BoolParam(event, FourCharCode("SlVC")),
+                     BoolParam(event, FourCharCode("SlFT")));
         break;
     }
     case kEventBackgroundChanged:

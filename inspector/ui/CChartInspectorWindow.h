@@ -77,9 +77,11 @@ public:
 
     // Follows a selection: view, kind and id of the item, whether to show the window,
     // the chart's background colour (null: keep), the item's data and whether the
-    // selection may move to another item.
+    // selection may move to another item. A text item shown with focusText (one just
+    // placed) takes the keys: the inspector becomes active with its text focused;
+    // otherwise the keys stay where they are.
     void SetSelection(ControlRef view, uint32_t kind, uint32_t id, bool show, const BRGBAColorRec* background,
-                      void* data, bool mayChange);
+                      void* data, bool mayChange, bool focusText = false);
 
     // ---- Services of the controllers
     // Sends the item's new data to the chart view of the selection ('CVDC'): live

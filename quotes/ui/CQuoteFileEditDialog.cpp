@@ -72,6 +72,12 @@ void CQuoteFileEditDialog::SetWidgets()
     mTicker.SetFocus(ControlPartCode(1));
 }
 
+OSStatus CQuoteFileEditDialog::DoWindowShown()
+{
+    mTicker.SelectAll();
+    return BDialog::DoWindowShown();
+}
+
 void CQuoteFileEditDialog::UpdateOKButton()
 {
     mOK.SetActive(!IsBlankText(mTicker.GetText()));

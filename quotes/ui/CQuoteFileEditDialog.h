@@ -30,6 +30,8 @@ public:
     CQFileRec MakeResult() const;
     int32_t GetResultData() override;
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
+    // The whole ticker selected, so typing replaces it.
+    OSStatus DoWindowShown() override;
 
     BEditText& GetTickerField() { return mTicker; }
     BPopupMenu& GetTypePopup() { return mType; }

@@ -425,11 +425,17 @@ OSStatus CDatabaseScanWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef con
         ChooseDateRange(vexil::GetSelectedItem(kRangePopup, window));
         return 0;
     case kBeginDate:
-    case kEndDate:
+    case kEndDate: {
+        // The field reports every key it takes, Tab included; only a date other than
+        // the scan's is a change.
+        const BDate held = id == kBeginDate ? mScan.begDate : mScan.endDate;
+        if (StringToDate(vexil::GetEditText(id, window)) == held)
+            return 0;
         mScan.dateRangeKind = vexil::kScanRangeCustom;
         SelectItem(kRangePopup, window, vexil::kScanRangeCustom);
         SetModified(true);
         return 0;
+    }
     default:
         if (control != GetEditor().GetView().GetControlRef())
             return eventNotHandledErr;

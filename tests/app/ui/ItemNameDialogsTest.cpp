@@ -155,6 +155,9 @@ TEST_F(ItemNameDialogsTest, NameLongerThanTheMaximumCannotBeEntered)
     std::optional<CNewFolderDialogDataRec> result;
     auto* sheet = new CNewFolderDialog(mParent->GetWindowRef(), {BCFString("abcd"), 5}, &result);
     mParent->SetChildSheet(sheet);
+    // The name shows selected whole; typed after it, it stops at the maximum.
+    EXPECT_EQ(Field(sheet)->selectedText(), QStringLiteral("abcd"));
+    QTest::keyClick(Field(sheet), Qt::Key_End);
     QTest::keyClicks(Field(sheet), QStringLiteral("efg"));
     EXPECT_EQ(Field(sheet)->text(), QStringLiteral("abcde"));
 }

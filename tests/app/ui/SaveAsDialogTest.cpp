@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -249,6 +250,31 @@ TEST_F(SaveAsDialogTest, TemplateFlagsComeFromTheBoxesOrPassThrough)
         EXPECT_EQ(mResult->templateFlags, c.flags);
         mResult.reset();
     }
+}
+
+// The template form's boxes say what the template brings, and no control covers
+// another; the name offered is selected whole as the sheet shows, so typing replaces it.
+TEST_F(SaveAsDialogTest, TemplateBoxesSayWhatTheyBringAndNoControlOverlapsAnother)
+{
+    auto* sheet = Open<CSaveAsTemplateDialog>(MakeData("Trend", false, "Chart Template"));
+    QWidget* window = sheet->GetWindowRef();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(NameField(sheet)->selectedText(), QStringLiteral("Trend"));
+    EXPECT_EQ(window->findChild<QCheckBox*>("templateBox1")->text(), QStringLiteral("Use the template's date axis settings"));
+    EXPECT_EQ(window->findChild<QCheckBox*>("templateBox2")->text(),
+              QStringLiteral("Bring the template's line studies and text items"));
+    std::vector<QWidget*> shown;
+    for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            shown.push_back(child);
+    for (size_t a = 0; a < shown.size(); ++a)
+    {
+        EXPECT_TRUE(window->rect().contains(shown[a]->geometry())) << shown[a]->objectName().toStdString();
+        for (size_t b = a + 1; b < shown.size(); ++b)
+            EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                << shown[a]->objectName().toStdString() << " and " << shown[b]->objectName().toStdString();
+    }
+    window->grab().save(QString::fromStdString(Environment().ArtefactFile("SaveAsTemplateSheet.png").string()));
 }
 
 } // namespace vexil::test

@@ -13,6 +13,7 @@
 #include "charts/ui/CChartPaneRectView.h"
 #include "charts/ui/CChartPlotBaseView.h"
 #include "charts/ui/ChartActionFactory.h"
+#include "charts/ui/ChartItemViews.h"
 #include "charts/ui/ChartTrackingFactory.h"
 #include "indicators/engine/CIndicator.h"
 #include "foundation/BAction.h"
@@ -152,6 +153,16 @@ protected:
 
     // The walk's Bars pane and an RSI pane.
     CChartView& MakeChart() { return CreateWalkChart(600, 400, true); }
+
+    // The names the menu of the items under the point offers, in order.
+    static std::vector<std::string> MenuNames(CChartView& chart, HIPoint point)
+    {
+        std::vector<std::string> names;
+        for (const auto& [view, name] : chart.GetItemMenuEntries(chart.GetItemViewsAtPoint(point, 0)))
+            names.push_back(name.ToUTF8());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     static HIViewRef ClickView(CChartView& chart, int32_t pane)
     {
@@ -351,12 +362,13 @@ TEST_F(ChartViewMouseTest, TwoStudiesOfOneKindUnderTheMouseAskWhichUnlessOneIsSe
     CChartView& chart = MakeChart();
     const CQuoteLineSeries& series = chart.GetQuoteSeries();
     const BPrice close = series[series.GetCount() - 1].GetField(16);
-    // Two horizontal lines a cent apart: one point hits both.
+    // Two horizontal lines a cent apart by the walk's last close: one point hits both.
+    ASSERT_NEAR(close.GetDouble(), 3.34, 0.01);
     std::vector<int32_t> ids;
-    for (const double cents : {0.0, 0.01}) {
+    for (const double price : {3.34, 3.35}) {
         auto study = CreateLineStudy(kHorizontalLine, nullptr, nullptr, nullptr, false);
         ASSERT_NE(study, nullptr);
-        study->prices.items = {BPrice::FromDouble(close.GetDouble() + cents)};
+        study->prices.items = {BPrice::FromDouble(price)};
         chart.GetChart().AddLineStudy(series, study, 0, 0, -1);
         ids.push_back(study->id);
     }
@@ -376,14 +388,8 @@ TEST_F(ChartViewMouseTest, TwoStudiesOfOneKindUnderTheMouseAskWhichUnlessOneIsSe
         }
     ASSERT_TRUE(onBoth.has_value());
 
-    // Twins are named by their legends ("Line: 123"), not by their kind's name.
-    const BVector<BViewController*> hits = chart.GetItemViewsAtPoint(*onBoth, 0);
-    const auto entries = chart.GetItemMenuEntries(hits);
-    ASSERT_EQ(entries.size(), 2u);
-    for (const auto& [view, name] : entries) {
-        EXPECT_EQ(name.ToUTF8(), chart.GetItemViewDetailedName(view, false).ToUTF8());
-        EXPECT_NE(name.ToUTF8(), chart.GetItemViewName(view).ToUTF8());
-    }
+    // Twins are named by their legends.
+    EXPECT_EQ(MenuNames(chart, *onBoth), (std::vector<std::string>{"Horizontal Line:  3.34", "Horizontal Line:  3.35"}));
 
     // Nothing selected: the menu comes up and no tracking starts.
     std::vector<std::string> shown;
@@ -403,6 +409,46 @@ TEST_F(ChartViewMouseTest, TwoStudiesOfOneKindUnderTheMouseAskWhichUnlessOneIsSe
     mTrackings->result.completed = false;
     Track(chart, ClickView(chart, 0), *onBoth);
     EXPECT_EQ(mTrackings->started, (std::vector<std::string>{"line study"}));
+}
+
+// A horizontal and a vertical line crossing: each is named by its kind.
+TEST_F(ChartViewMouseTest, StudiesOfTwoKindsUnderTheMouseAreNamedByTheirKinds)
+{
+    CChartView& chart = MakeChart();
+    const CQuoteLineSeries& series = chart.GetQuoteSeries();
+    // The vertical line on the bar of lowest high among the last thirty; the
+    // horizontal one between that high and their highest, so they cross off the bars.
+    int32_t bar = series.GetCount() - 1;
+    double highest = 0;
+    for (int32_t i = series.GetCount() - 30; i < series.GetCount(); ++i) {
+        highest = std::max(highest, series[i].high.GetDouble());
+        if (series[i].high < series[bar].high)
+            bar = i;
+    }
+    auto horizontal = CreateLineStudy(kHorizontalLine, nullptr, nullptr, nullptr, false);
+    auto vertical = CreateLineStudy(kVerticalLine, nullptr, nullptr, nullptr, false);
+    ASSERT_NE(horizontal, nullptr);
+    ASSERT_NE(vertical, nullptr);
+    horizontal->prices.items = {BPrice::FromDouble((series[bar].high.GetDouble() + highest) / 2)};
+    vertical->dates.items = {series[bar].date};
+    chart.GetChart().AddLineStudy(series, horizontal, 0, 0, -1);
+    chart.GetChart().AddLineStudy(series, vertical, 0, 0, -1);
+    chart.RebuildViews(-1, -1);
+    chart.GetView()->grab();
+    const HIRect bounds = chart.GetPaneViews().items[0].bodyClick->GetBounds();
+    const auto only = [&](HIPoint point) {
+        const BVector<BViewController*> hits = chart.GetItemViewsAtPoint(point, 0);
+        return hits.size() == 2 && std::all_of(hits.items.begin(), hits.items.end(), [](BViewController* hit) {
+                   return ItemKindOfView(hit) == kChartSelectLineStudy;
+               });
+    };
+    std::optional<HIPoint> crossing;
+    for (float y = 1; y < bounds.size.height && !crossing; y += 1)
+        for (float x = 1; x < bounds.size.width && !crossing; x += 1)
+            if (only(HIPoint{x, y}))
+                crossing = HIPoint{x, y};
+    ASSERT_TRUE(crossing.has_value());
+    EXPECT_EQ(MenuNames(chart, *crossing), (std::vector<std::string>{"Horizontal Line", "Vertical Line"}));
 }
 
 TEST_F(ChartViewMouseTest, ATradingSystemsShadingAndMarkersAreOneHit)

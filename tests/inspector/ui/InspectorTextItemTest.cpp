@@ -149,8 +149,8 @@ TEST_F(InspectorTextItemTest, ScreenshotOfTheTextItemPane)
     EXPECT_EQ(qobject_cast<QAbstractSlider*>(Control(2040))->value(), 12);
 }
 
-// A text item selected with the inspector shown on request, as the text tool's new item
-// is, takes the keys typed next on the active window: they replace its text.
+// A text item just placed, shown with the keys asked for, takes the keys typed next on
+// the active window: they replace its text.
 TEST_F(InspectorTextItemTest, ANewItemShownOnRequestTakesTheKeysTypedNext)
 {
     CChartView& chart = MakeChart();
@@ -159,7 +159,7 @@ TEST_F(InspectorTextItemTest, ANewItemShownOnRequestTakesTheKeysTypedNext)
     chartWindow->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(chartWindow));
     mItem.text = BCFString("Text");
-    Inspector().SetSelection(chart.GetView(), 1000000, uint32_t(mItem.id), true, &kWhite, &mItem, true);
+    Inspector().SetSelection(chart.GetView(), 1000000, uint32_t(mItem.id), true, &kWhite, &mItem, true, true);
     ASSERT_TRUE(QTest::qWaitForWindowActive(Inspector().GetWindowRef()));
     auto* view = qobject_cast<QPlainTextEdit*>(Control(2001));
     ASSERT_NE(view, nullptr);

@@ -201,6 +201,11 @@ TEST_F(DatabaseScanWindowTest, TypingADateMakesACustomRangeAndLatestRewritesBoth
     ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
     CDatabaseScanWindow* window = Front();
     window->SetModified(false);
+    // A Tab through the field, which it reports like any key, changes nothing.
+    QTest::keyClick(Child<QLineEdit>(window, "beginDate"), Qt::Key_Tab);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->GetScan().dateRangeKind, kScanRangeLatest);
+    EXPECT_FALSE(window->GetWindowRef()->isWindowModified());
     QTest::keyClicks(Child<QLineEdit>(window, "beginDate"), QStringLiteral("1"));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(window->GetScan().dateRangeKind, kScanRangeCustom);

@@ -1,0 +1,592 @@
+// Keys and menus on a desktop with a window manager, through X input: the Edit menu
+// opened from the keyboard, names typed into a Save As sheet, Tab through a scan's
+// fields, the chart's layouts and zoom key, Return in a window that is not a dialog,
+// Down in a list with nothing selected, and a click on a chart's text item.
+#include "app/ApplicationParts.h"
+#include "app/CWelcomeWindow.h"
+#include "app/ui/CFileBrowserWindow.h"
+#include "charts/CChartWindowPrefs.h"
+#include "charts/ChartWindowOpeners.h"
+#include "charts/CChartPaneRec.h"
+#include "charts/CChartTextItem.h"
+#include "charts/CChartYAxisRec.h"
+#include "charts/ui/CChartView.h"
+#include "charts/ui/CChartWindow.h"
+#include "inspector/ui/CChartInspectorWindow.h"
+#include "portfolio/ui/CPortfolioWindow.h"
+#include "quotes/CDataFoldersRec.h"
+#include "quotes/ui/CQuotesWindow.h"
+#include "scans/ui/CCustomIndicatorWindow.h"
+#include "scans/ui/CDatabaseScanWindow.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/DesktopAppTestSupport.h"
+#include "tests/app/MenuBarTestSupport.h"
+#include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/MenuRouteTestSupport.h"
+#include "ui/BCarbonEvent.h"
+#include "ui/BDocument.h"
+#include "ui/BToolbarItemView.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace vexil::test {
+namespace {
+
+std::string FourCharString(OSType code)
+{
+    return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
+}
+
+class KeysAndMenusDesktopTest : public DesktopAppTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DesktopAppTest::SetUp());
+        fs::create_directories(GetDataFolders().portfolios);
+        mTicker = KnownPortfolioTicker("ACME");
+    }
+
+    // The front window of that kind once it is framed and active.
+    static QWidget* ActiveWindowOfKind(OSType kind)
+    {
+        if (!QTest::qWaitFor([kind] { return BWindowController::FindWindowControllerOfKind(kind) != nullptr; }))
+            return nullptr;
+        QWidget* window = BWindowController::FindWindowControllerOfKind(kind)->GetWindowRef();
+        Activate(window);
+        return window;
+    }
+
+    // Framed, then activated as a click on its title bar does.
+    static void Activate(QWidget* window)
+    {
+        WaitForFrame(window);
+        WmActivate(window);
+        EXPECT_WAIT(window->isActiveWindow());
+    }
+
+    static QMenuBar* Bar(QWidget* window) { return window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly); }
+
+    static QPoint Middle(QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
+
+    // Opens the bar's menu with that title from the keyboard: Alt, the arrows along
+    // the bar, then Down. Answers the menu once it shows.
+    static QMenu* OpenMenuFromKeyboard(QMenuBar& bar, const QString& title)
+    {
+        int steps = 0;
+        for (QAction* action : bar.actions()) {
+            if (action->text().remove(QLatin1Char('&')) == title)
+                break;
+            steps += action->isVisible() && !action->isSeparator() ? 1 : 0;
+        }
+        QString keys = QStringLiteral("alt");
+        for (int i = 0; i < steps; ++i)
+            keys += QStringLiteral(" Right");
+        XKey(keys + QStringLiteral(" Down"));
+        QMenu* menu = BarMenu(bar, title);
+        if (menu == nullptr || !VEXIL_WAIT_FOR(menu->isVisible()))
+            return nullptr;
+        return menu;
+    }
+
+    // Chooses the item with Return after going down to it with the arrow keys (the
+    // first enabled item is active once the menu opens).
+    static void ChooseWithKeys(QMenu& menu, QAction& item)
+    {
+        int steps = 0;
+        for (QAction* action : menu.actions()) {
+            if (action == &item)
+                break;
+            steps += action->isVisible() && action->isEnabled() && !action->isSeparator() ? 1 : 0;
+        }
+        QString keys;
+        for (int i = 0; i < steps; ++i)
+            keys += QStringLiteral("Down ");
+        XKey(keys + QStringLiteral("Return"));
+        EXPECT_WAIT(!menu.isVisible());
+    }
+
+    // Clicks the sender, then, once its pop-up menu shows, the item with that text,
+    // both through the X server (the pop-up runs its own loop inside the click).
+    static bool ChooseFromPopUp(QWidget* sender, const QString& text)
+    {
+        bool chosen = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !menu->isVisible())
+                return;
+            poll.stop();
+            for (QAction* action : menu->actions())
+                if (action->text().remove(QLatin1Char('&')) == text && action->isEnabled()) {
+                    XClick(menu->mapToGlobal(menu->actionGeometry(action).center()));
+                    chosen = true;
+                    return;
+                }
+            menu->close();
+        });
+        poll.start();
+        XClick(Middle(sender));
+        EXPECT_WAIT(!poll.isActive() && QApplication::activePopupWidget() == nullptr);
+        return chosen;
+    }
+
+    // The sheet of that kind on the window, framed and active.
+    static QWidget* SheetOfKind(BWindowController& window, OSType kind)
+    {
+        const bool shown = QTest::qWaitFor(
+            [&] { return window.GetChildSheet() != nullptr && window.GetChildSheet()->GetKind() == kind; });
+        if (!shown)
+            return nullptr;
+        QWidget* sheet = window.GetChildSheet()->GetWindowRef();
+        WaitForFrame(sheet);
+        EXPECT_WAIT(sheet->isActiveWindow());
+        return sheet;
+    }
+
+    static CChartWindow* OpenChart(const CTickerID& ticker)
+    {
+        EXPECT_TRUE(OpenChartForTicker(ticker, -1));
+        return dynamic_cast<CChartWindow*>(BWindowController::FindWindowControllerOfKind(kChartWindowKind));
+    }
+
+    static int32_t TextItemCount(CChartView& view)
+    {
+        int32_t count = 0;
+        for (const auto& pane : view.GetChart().panes.items)
+            for (const auto& axis : pane->axes.items)
+                count += int32_t(axis->textItems.size());
+        return count;
+    }
+
+    CTickerID mTicker;
+};
+
+// With the text of a formula selected, the Edit menu opened with Alt and the arrows
+// offers the text's commands, Undo named after its edit, and each item chosen with
+// Return acts on the text.
+TEST_F(KeysAndMenusDesktopTest, EditMenuOpenedFromTheKeyboardActsOnTheFocusedText)
+{
+    BCarbonEvent::ProcessCommand(FourCharCode("NwCI"));
+    QWidget* window = ActiveWindowOfKind(kCustomIndicatorWindowKind);
+    ASSERT_NE(window, nullptr);
+    QPlainTextEdit* text = nullptr;
+    for (QPlainTextEdit* view : window->findChildren<QPlainTextEdit*>())
+        if (view->isVisible() && !view->isReadOnly())
+            text = view;
+    ASSERT_NE(text, nullptr);
+    XClick(Middle(text));
+    ASSERT_WAIT(text->hasFocus());
+    XKey(QStringLiteral("c l o s e ctrl+a"));
+    ASSERT_WAIT(text->toPlainText() == QStringLiteral("close") && text->textCursor().hasSelection());
+    QMenuBar* bar = Bar(window);
+    ASSERT_NE(bar, nullptr);
+
+    // The item of the Edit menu that sends the command.
+    const auto itemOf = [](QMenu& menu, OSType command) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->property("menuItemCommand").toUInt() == command)
+                return action;
+        return nullptr;
+    };
+    // Undo as the menu opened with the mouse names it.
+    QAction* mouseUndo = itemOf(*OpenBarMenu(*bar, QStringLiteral("Edit")), FourCharCode("undo"));
+    ASSERT_NE(mouseUndo, nullptr);
+    ASSERT_TRUE(mouseUndo->isEnabled());
+    const QString undoName = mouseUndo->text();
+    CloseBarMenu(*bar, QStringLiteral("Edit"));
+    ASSERT_WAIT(text->hasFocus());
+
+    QApplication::clipboard()->clear();
+    struct Step
+    {
+        OSType command;
+        const char* textAfter;
+        const char* clipboardAfter;
+    };
+    const Step steps[] = {{FourCharCode("copy"), "close", "close"},
+                          {FourCharCode("cut "), "", "close"},
+                          {FourCharCode("past"), "close", "close"},
+                          {FourCharCode("sall"), "close", "close"},
+                          {FourCharCode("undo"), "", "close"}};
+    for (const Step& step : steps) {
+        const std::string name = FourCharString(step.command);
+        QMenu* edit = OpenMenuFromKeyboard(*bar, QStringLiteral("Edit"));
+        ASSERT_NE(edit, nullptr) << name;
+        QAction* item = itemOf(*edit, step.command);
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_TRUE(item->isEnabled()) << name;
+        if (step.command == FourCharCode("undo"))
+            EXPECT_EQ(item->text(), undoName);
+        ChooseWithKeys(*edit, *item);
+        EXPECT_WAIT(text->hasFocus());
+        EXPECT_WAIT_EQ(text->toPlainText().toStdString(), std::string(step.textAfter));
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), step.clipboardAfter) << name;
+        if (step.command == FourCharCode("sall"))
+            EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("close"));
+    }
+}
+
+// Ctrl+S in a new portfolio and in a new chart, then a name typed and Return: the
+// typed name replaces the one offered, and the document is saved under it.
+TEST_F(KeysAndMenusDesktopTest, ANameTypedIntoTheSaveSheetReplacesTheOneOffered)
+{
+    struct Case
+    {
+        OSType newCommand;
+        OSType kind;
+        const char* name;
+        fs::path folder;
+    };
+    const Case cases[] = {{FourCharCode("NewP"), kPortfolioWindowKind, "KeyPF", GetDataFolders().portfolios},
+                          {FourCharCode("NwCS"), kChartWindowKind, "KeyChart", GetDataFolders().charts}};
+    for (const Case& c : cases) {
+        BCarbonEvent::ProcessCommand(c.newCommand);
+        QWidget* window = ActiveWindowOfKind(c.kind);
+        ASSERT_NE(window, nullptr) << c.name;
+        BWindowController* controller = BWindowController::FindWindowControllerOfKind(c.kind);
+        XKey(QStringLiteral("ctrl+s"));
+        QWidget* sheet = SheetOfKind(*controller, FourCharCode("SvAs"));
+        ASSERT_NE(sheet, nullptr) << c.name;
+        auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_WAIT(field->hasFocus());
+        EXPECT_EQ(field->selectedText(), field->text()) << c.name;
+        QString keys;
+        for (const char* at = c.name; *at != 0; ++at)
+            keys += QString(QChar(*at)) + QLatin1Char(' ');
+        XKey(keys + QStringLiteral("Return"));
+        EXPECT_WAIT(fs::exists(c.folder / c.name)) << c.name;
+        EXPECT_WAIT(controller->GetChildSheet() == nullptr);
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+    }
+    std::vector<std::string> saved;
+    for (const fs::path& folder : {GetDataFolders().portfolios, GetDataFolders().charts})
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            saved.push_back(entry.path().filename().string());
+    std::sort(saved.begin(), saved.end());
+    EXPECT_EQ(saved, (std::vector<std::string>{"KeyChart", "KeyPF"}));
+}
+
+// Tab through every field of a new scan changes nothing: no mark in the title, the
+// range pop-up as it was.
+TEST_F(KeysAndMenusDesktopTest, TabThroughAScansFieldsChangesNothing)
+{
+    BCarbonEvent::ProcessCommand(FourCharCode("NwSc"));
+    QWidget* window = ActiveWindowOfKind(kDatabaseScanWindowKind);
+    ASSERT_NE(window, nullptr);
+    auto* range = window->findChild<QComboBox*>(QStringLiteral("rangePopup"));
+    ASSERT_NE(range, nullptr);
+    const QString before = range->currentText();
+    std::vector<QWidget*> visited;
+    for (int tab = 0; tab < 16; ++tab) {
+        QWidget* focus = QApplication::focusWidget();
+        XKey(QStringLiteral("Tab"));
+        (void)VEXIL_WAIT_FOR(QApplication::focusWidget() != focus);
+        visited.push_back(QApplication::focusWidget());
+    }
+    EXPECT_NE(std::find(visited.begin(), visited.end(), window->findChild<QLineEdit*>(QStringLiteral("beginDate"))),
+              visited.end());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(range->currentText(), before);
+}
+
+// The toolbar's Layout pop-up: 2x2 marks the suite changed, Ctrl+W asks, and the
+// suite saved comes back 2x2. Ctrl+1, as "Zoom to 1x1" shows, zooms and reverts.
+TEST_F(KeysAndMenusDesktopTest, ALayoutFromTheToolbarIsAChangeAndCtrl1Zooms)
+{
+    CChartWindow* chart = OpenChart(mTicker);
+    ASSERT_NE(chart, nullptr);
+    QWidget* window = chart->GetWindowRef();
+    Activate(window);
+    ASSERT_TRUE(window->isActiveWindow());
+    chart->SetModified(false);
+    ASSERT_TRUE(ChooseFromPopUp(chart->GetToolbarItem(CChartWindow::kLayoutToolbarItem).GetView(),
+                                QStringLiteral("2x2")));
+    EXPECT_EQ(chart->GetSuite().doc.layoutCode, FourCharCode("CL22"));
+    EXPECT_WAIT(window->isWindowModified());
+
+    // The zoom's item shows its key, which zooms and reverts without a change.
+    QAction* zoom = OpenMenuAndFind(*Bar(window), QStringLiteral("Window"), QStringLiteral("Zoom to 1x1"));
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->shortcut().toString(), QStringLiteral("Ctrl+1"));
+    CloseBarMenu(*Bar(window), QStringLiteral("Window"));
+    WmActivate(window);
+    ASSERT_WAIT(window->isActiveWindow());
+    chart->SetModified(false);
+    XKey(QStringLiteral("ctrl+1"));
+    EXPECT_WAIT(chart->GetSuite().doc.zoomedToOne != 0);
+    XKey(QStringLiteral("ctrl+1"));
+    EXPECT_WAIT(chart->GetSuite().doc.zoomedToOne == 0);
+    EXPECT_FALSE(window->isWindowModified());
+    chart->SetModified(true);
+
+    // Ctrl+W asks; Save asks for a name; the suite reopens 2x2.
+    XKey(QStringLiteral("ctrl+w"));
+    QMessageBox* question = nullptr;
+    ASSERT_WAIT((question = window->findChild<QMessageBox*>()) != nullptr && question->isVisible());
+    WaitForFrame(question);
+    QAbstractButton* save = nullptr;
+    for (QAbstractButton* button : question->buttons())
+        if (question->buttonRole(button) == QMessageBox::AcceptRole)
+            save = button;
+    ASSERT_NE(save, nullptr);
+    XClick(Middle(save));
+    QWidget* sheet = SheetOfKind(*chart, FourCharCode("SvAs"));
+    ASSERT_NE(sheet, nullptr);
+    XKey(QStringLiteral("F o u r Return"));
+    const fs::path file = GetDataFolders().charts / "Four";
+    ASSERT_WAIT(fs::exists(file) && BWindowController::FindWindowControllerOfKind(kChartWindowKind) == nullptr);
+    CChartWindow* reopened = CChartWindow::OpenFile(file);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetSuite().doc.layoutCode, FourCharCode("CL22"));
+}
+
+// Return in the welcome window presses its default button (Close).
+TEST_F(KeysAndMenusDesktopTest, ReturnInTheWelcomeWindowPressesItsDefaultButton)
+{
+    CWelcomeWindow* welcome = CWelcomeWindow::ShowWelcomeWindow();
+    ASSERT_NE(welcome, nullptr);
+    QWidget* window = welcome->GetWindowRef();
+    Activate(window);
+    ASSERT_TRUE(window->isActiveWindow());
+    XKey(QStringLiteral("Return"));
+    EXPECT_WAIT(BWindowController::FindWindowControllerOfKind(kWelcomeWindowKind) == nullptr);
+}
+
+// Down in a portfolio with nothing selected selects the first row.
+TEST_F(KeysAndMenusDesktopTest, DownInAPortfolioWithNothingSelectedSelectsTheFirstRow)
+{
+    CPortfolioWindow* portfolio = CPortfolioWindow::NewWithTickers(
+        {KnownPortfolioTicker("AAA"), KnownPortfolioTicker("BBB"), KnownPortfolioTicker("CCC")});
+    ASSERT_NE(portfolio, nullptr);
+    portfolio->SetModified(false);
+    QWidget* window = portfolio->GetWindowRef();
+    Activate(window);
+    ASSERT_TRUE(window->isActiveWindow());
+    QAbstractItemView* list = nullptr;
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+        if (view->isVisible() && view->model() != nullptr && view->model()->rowCount() >= 3)
+            list = view;
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    // A row chosen and let go again leaves the current row where it was.
+    list->setCurrentIndex(list->model()->index(1, 0));
+    list->selectionModel()->clearSelection();
+    ASSERT_WAIT(list->hasFocus());
+    XKey(QStringLiteral("Down"));
+    ASSERT_WAIT(list->selectionModel()->hasSelection());
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.front().row(), 0);
+}
+
+// A text item just placed takes the keys typed next. A click on it later leaves the
+// chart active: Ctrl+C copies it as the chart's Copy does and Delete removes it; the
+// quote editor's Edit menu then names its own Delete.
+TEST_F(KeysAndMenusDesktopTest, AClickOnATextItemLeavesTheKeysWithTheChart)
+{
+    CChartWindow* chart = OpenChart(mTicker);
+    ASSERT_NE(chart, nullptr);
+    QWidget* window = chart->GetWindowRef();
+    Activate(window);
+    ASSERT_TRUE(window->isActiveWindow());
+    CChartView* view = chart->GetChartView(chart->GetSuite().doc.currentChart);
+    ASSERT_NE(view, nullptr);
+    const int32_t before = TextItemCount(*view);
+
+    // The text tool, then a click in the chart's body: the inspector takes the keys.
+    BCarbonEvent::ProcessCommand(FourCharCode("ATxt"));
+    QWidget* area = view->GetView();
+    const QPoint spot = area->mapToGlobal(QPoint(area->width() / 3, area->height() / 3));
+    XClick(spot);
+    ASSERT_WAIT(TextItemCount(*view) == before + 1);
+    CChartInspectorWindow* inspector = CChartInspectorWindow::FindChartInspectorWindow();
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_WAIT(inspector->GetWindowRef()->isActiveWindow());
+    auto* text = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+    ASSERT_NE(text, nullptr);
+    XKey(QStringLiteral("H i"));
+    EXPECT_WAIT(text->toPlainText() == QStringLiteral("Hi"));
+    SaveWidgetPicture(inspector->GetWindowRef(), Environment().ArtefactFile("inspector-new-text-item-typed.png"));
+
+    // Back in the chart, a click on the item selects it again, this time without
+    // taking the keys from the chart. On a small screen the inspector is first moved
+    // off the item, as a user would.
+    const QRect inspectorFrame = WaitForFrame(inspector->GetWindowRef());
+    if (inspectorFrame.contains(spot)) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const int left = spot.x() + 40 + inspectorFrame.width() <= screen.right()
+                             ? spot.x() + 40
+                             : spot.x() - 40 - inspectorFrame.width();
+        WmMoveResize(inspector->GetWindowRef(), QRect(QPoint(left, inspectorFrame.top()), inspectorFrame.size()));
+        ASSERT_WAIT(!WaitForFrame(inspector->GetWindowRef()).contains(spot));
+    }
+    WmActivate(window);
+    ASSERT_WAIT(window->isActiveWindow());
+    XClick(spot);
+    ASSERT_WAIT(view->GetSelectionKind() == kChartSelectTextItem);
+    EXPECT_WAIT(inspector->GetItemKind() == uint32_t(kChartSelectTextItem));
+    EXPECT_TRUE(window->isActiveWindow());
+    QApplication::clipboard()->clear();
+    XKey(QStringLiteral("ctrl+c"));
+    EXPECT_WAIT(QApplication::clipboard()->mimeData() != nullptr &&
+                !QApplication::clipboard()->mimeData()->formats().isEmpty());
+    EXPECT_EQ(TextItemCount(*view), before + 1);
+    XKey(QStringLiteral("Delete"));
+    EXPECT_WAIT(TextItemCount(*view) == before);
+
+    // The quote editor names its own items.
+    CQuotesWindow::OpenForTicker(mTicker);
+    QWidget* quotes = ActiveWindowOfKind(kQuotesWindowKind);
+    ASSERT_NE(quotes, nullptr);
+    QMenu* edit = OpenBarMenu(*Bar(quotes), QStringLiteral("Edit"));
+    ASSERT_NE(edit, nullptr);
+    std::string clear;
+    for (QAction* action : edit->actions())
+        if (action->property("menuItemCommand").toUInt() == FourCharCode("clea"))
+            clear = action->text().remove(QLatin1Char('&')).toStdString();
+    CloseBarMenu(*Bar(quotes), QStringLiteral("Edit"));
+    EXPECT_TRUE(clear == "Clear" || clear == "Delete") << clear;
+}
+
+// "Show the navigator" decides whether a new chart shows its ticker list.
+TEST_F(KeysAndMenusDesktopTest, ANewChartShowsTheNavigatorAsThePreferenceSays)
+{
+    for (const bool shown : {false, true}) {
+        GetChartWindowPrefs().navigatorVisible = shown;
+        CChartWindow* chart = OpenChart(mTicker);
+        ASSERT_NE(chart, nullptr);
+        QWidget* window = chart->GetWindowRef();
+        Activate(window);
+        ASSERT_TRUE(window->isActiveWindow());
+        // Ctrl+N: another new chart, as a user opens one.
+        XKey(QStringLiteral("ctrl+n"));
+        CChartWindow* made = nullptr;
+        const auto another = [&] {
+            for (BWindowController* controller : g_WindowControllers)
+                if (controller != chart && controller->GetKind() == kChartWindowKind)
+                    made = static_cast<CChartWindow*>(controller);
+            return made != nullptr;
+        };
+        ASSERT_WAIT(another());
+        // The list takes the window's left side; without it the charts begin there.
+        for (CChartWindow* each : {chart, made})
+            EXPECT_EQ(each->GetChartsArea()->geometry().left() > 40, shown) << shown;
+        EXPECT_EQ(made->GetSuite().doc.navigatorVisible != 0, shown);
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+    }
+}
+
+// A quit that reviews unsaved work (Don't Save on the one scan) or discards it (two
+// scans) still keeps where the file browser and the inspector were moved: they come
+// back there after a restart.
+TEST_F(KeysAndMenusDesktopTest, AQuitThatDropsUnsavedWorkKeepsWindowPlaces)
+{
+    struct Case
+    {
+        int scans;
+        const char* answer;
+    };
+    const Case cases[] = {{1, "Don"}, {2, "Discard"}};
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ++round;
+        ASSERT_NE(CFileBrowserWindow::ShowFileBrowser(0), nullptr);
+        QWidget* browser = ActiveWindowOfKind(kFileBrowserWindowKind);
+        ASSERT_NE(browser, nullptr);
+        CChartInspectorWindow* inspector = CChartInspectorWindow::GetChartInspectorWindow();
+        inspector->ShowWindow();
+        WaitForFrame(inspector->GetWindowRef());
+        std::vector<std::pair<QWidget*, QRect>> moved;
+        for (QWidget* window : {browser, inspector->GetWindowRef()}) {
+            const QRect frame = WaitForFrame(window);
+            const int left = window == browser ? area.left() + 30 * round : area.right() - frame.width() - 30 * round;
+            const QRect target(left, area.top() + 40 * round, frame.width(), frame.height());
+            WmMoveResize(window, target);
+            ASSERT_WAIT(WaitForFrame(window) == target);
+            moved.emplace_back(window, target);
+        }
+        for (int scan = 0; scan < c.scans; ++scan) {
+            BCarbonEvent::ProcessCommand(FourCharCode("NwSc"));
+            BWindowController* made = nullptr;
+            for (BWindowController* controller : g_WindowControllers)
+                if (controller->GetKind() == kDatabaseScanWindowKind && !controller->HasUnsavedChanges())
+                    made = controller;
+            ASSERT_NE(made, nullptr);
+            static_cast<BDocument*>(made)->SetModified(true);
+            WaitForFrame(made->GetWindowRef());
+        }
+        ASSERT_EQ(BWindowController::GetWindowControllersWithUnsavedChanges().size(), size_t(c.scans));
+        QWidget* front = BWindowController::GetWindowControllersWithUnsavedChanges().back()->GetWindowRef();
+        WmActivate(front);
+        ASSERT_WAIT(front->isActiveWindow());
+        XKey(QStringLiteral("ctrl+q"));
+
+        // The question (about the scan, or about all of them), answered with a click.
+        QAbstractButton* answer = nullptr;
+        const auto findAnswer = [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text().startsWith(QLatin1String(c.answer)))
+                            answer = button;
+            return answer != nullptr;
+        };
+        ASSERT_WAIT(findAnswer());
+        WaitForFrame(answer->window());
+        XClick(Middle(answer));
+        ASSERT_WAIT(mApp->IsEventLoopEnding());
+        // Closed as in any quit, which is what keeps their places.
+        EXPECT_WAIT(BWindowController::FindWindowControllerOfKind(kFileBrowserWindowKind) == nullptr);
+        EXPECT_EQ(CChartInspectorWindow::FindChartInspectorWindow(), nullptr);
+        g_ReviewingOnQuit = false;
+
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+        mApp.reset();
+        StartUpAndCloseEverything();
+        ASSERT_NE(CFileBrowserWindow::ShowFileBrowser(0), nullptr);
+        browser = ActiveWindowOfKind(kFileBrowserWindowKind);
+        ASSERT_NE(browser, nullptr);
+        inspector = CChartInspectorWindow::GetChartInspectorWindow();
+        inspector->ShowWindow();
+        EXPECT_WAIT_EQ(SettledFrame(browser), moved[0].second);
+        EXPECT_WAIT_EQ(SettledFrame(inspector->GetWindowRef()), moved[1].second);
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+    }
+}
+
+} // namespace
+} // namespace vexil::test
