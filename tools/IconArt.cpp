@@ -551,7 +551,7 @@ void DrawApplicationTile(QPainter& p)
 {
     QLinearGradient tile(0, 0, 0, kIconSize);
     tile.setColorAt(0, QColor(0xe8, 0xf0, 0xfa));
-    tile.setColorAt(1, kPaper);
+    tile.setColorAt(1, kLightPaper);
     p.setPen(QPen(kBlue, 1.0));
     p.setBrush(tile);
     p.drawRoundedRect(QRectF(0.5, 0.5, kIconSize - 1, kIconSize - 1), 6, 6);
@@ -949,6 +949,8 @@ struct Glyph
     void (*draw)(QPainter&);
     int width = kIconSize;
     int height = kIconSize;
+    // Shown under a toolbar label (the 32-px squares), so kept clear at the bottom.
+    bool underLabel = true;
 };
 
 constexpr Glyph kGlyphs[] = {
@@ -1071,7 +1073,7 @@ constexpr Glyph kGlyphs[] = {
     {"hq_banner", DrawDocumentBanner<DrawQuoteHistory, Signal::Gray>, 120, 60},
     // The program's icon in the desktop icon theme's usual sizes.
     {"vexil_16", DrawApplicationIcon<16>, 16, 16},
-    {"vexil_32", DrawApplicationIcon<32>, 32, 32},
+    {"vexil_32", DrawApplicationIcon<32>, 32, 32, false},
     {"vexil_48", DrawApplicationIcon<48>, 48, 48},
     {"vexil_64", DrawApplicationIcon<64>, 64, 64},
     {"vexil_128", DrawApplicationIcon<128>, 128, 128},
@@ -1101,7 +1103,7 @@ bool WriteGlyph(const Glyph& glyph, const QString& prefix, bool light, int scale
         // A toolbar sets its item's label 7 pixels into the square below the picture:
         // the square's pictures keep their lowest 8 rows clear, drawn three quarters
         // size and centred across.
-        if (glyph.width == kIconSize && glyph.height == kIconSize)
+        if (glyph.underLabel && glyph.width == kIconSize && glyph.height == kIconSize)
         {
             painter.translate(kIconSize / 8.0, 0);
             painter.scale(0.75, 0.75);
