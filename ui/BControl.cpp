@@ -45,10 +45,14 @@ constexpr char kMaximumProperty[] = "vexil.maximum";
 constexpr char kTitleProperty[] = "vexil.title";
 constexpr char kHiliteProperty[] = "vexil.hilite";
 
-// The text as a label shows it: CR LF and CR end lines, as LF does.
+// The text as a label shows it: CR LF and CR end lines, as LF does. Texts built line
+// by line end with a line end, which would show as an empty last line: it is left out.
 QString ShownLines(QString text)
 {
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
 }
 
 QList<QAbstractButton*> GroupButtons(const QWidget* group)

@@ -502,7 +502,8 @@ void WaitForFrameWith(QWidget* window, const QRect& rect, bool sizeIsFrame)
 
 void PlaceFrame(QWidget* window, const QRect& frame)
 {
-    if (KnownFrameMargins(window).has_value())
+    // Where windows are framed at once (offscreen), a frame is placed as any other.
+    if (KnownFrameMargins(window).has_value() || !FramedAsynchronously())
         PlaceWindow(window, frame, true);
     else
         WaitForFrameWith(window, frame, true);

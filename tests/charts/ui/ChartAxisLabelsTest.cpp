@@ -11,6 +11,7 @@
 #include "foundation/BDate.h"
 
 #include <QApplication>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,16 @@ protected:
     // and fits inside its column (drawn 5 pixels from the column's inner edge).
     static void ExpectValueLabelsDistinctAndWhole(CChartView& chart)
     {
+        // The indicators calculate on a worker; each pane's axis is labelled once its
+        // values have arrived and the pane has drawn again.
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                for (const CChartPaneViewsRec& views : chart.GetPaneViews().items)
+                    if (views.leftAxis->GetDrawnLabels().size() < 2 && views.rightAxis->GetDrawnLabels().size() < 2)
+                        return false;
+                return true;
+            },
+            5000));
         // The value axis's labels are set in the chart font at 11 points.
         const ATSUStyle font = ChartFont(11.0f);
         int32_t columns = 0;
