@@ -138,10 +138,11 @@ TEST_F(ProgressWindowTest, ShowsTheRunningItemAndCancelStopsTheEngine)
     EXPECT_TRUE(PollUntil([&] { return LabelText(*window, "testingLine") == "Testing: 1 of 3  AAA"; }))
         << LabelText(*window, "testingLine").toStdString();
     EXPECT_EQ(window->GetWindowRef()->findChild<QProgressBar*>()->value(), 0);
-    // The run's description shows on its four lines, the label tall enough for them.
+    // The run's description shows one line each (the parameter line, empty for a run
+    // without parameters, shows as no line), the label tall enough for all four.
     const QLabel* description = window->GetWindowRef()->findChild<QLabel*>("runDescription");
     EXPECT_TRUE(description->text().startsWith("Batch Run of 3 Securities\n"));
-    EXPECT_EQ(description->text().count(QLatin1Char('\n')), 3);
+    EXPECT_EQ(description->text().count(QLatin1Char('\n')), 2);
     EXPECT_GE(description->height(), 4 * description->fontMetrics().lineSpacing());
     SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("system-test-progress.png"));
 
