@@ -394,10 +394,14 @@ void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
                 area = screen;
             }
         }
-        // The saved frame comes back as that frame exactly once the window manager
-        // has framed the window, whatever size the window has until then.
+        // A sheet's saved frame comes back as that frame exactly once the window
+        // manager has framed it, whatever size the sheet has until then, so that it
+        // keeps its size however often it opens.
         const Rect s = ConstrainPlacementRect(rect, area, GetMinimumSize(), true);
-        vexil::PlaceFrame(mWindow, QRect(s.left, s.top, s.right - s.left, s.bottom - s.top));
+        if (mWindow->parentWidget() != nullptr)
+            vexil::PlaceFrame(mWindow, QRect(s.left, s.top, s.right - s.left, s.bottom - s.top));
+        else
+            SetWindowBounds(s, vexil::kWindowStructureRgn);
     }
     if (!BWindow(mWindow).IsOnAnyScreen(vexil::kWindowTitleBarRgn)) {
         const Rect s = ConstrainPlacementRect(GetWindowBounds(vexil::kWindowStructureRgn), GetAvailableScreenBounds(),
