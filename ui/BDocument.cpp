@@ -140,6 +140,10 @@ bool BDocument::ReadFile(const fs::path& path, bool rethrow)
             // yet: the alert says which document it was.
             if (e.domain == 0)
                 vexil::StampReadError(e, file);
+            // The alert names the document as its window does, by its name: a reader
+            // deeper down may have named it by its whole path.
+            if (e.subjectName == file.GetPath())
+                e.subjectName = file.GetName();
             throw;
         }
         SetAlias(path);

@@ -1,7 +1,9 @@
 #include "ui/BDocument.h"
 
 #include "foundation/AlertSeam.h"
+#include "foundation/BException.h"
 #include "foundation/BFile.h"
+#include "foundation/FileDamage.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -52,6 +54,13 @@ public:
         BVector<char> bytes;
         file.ReadAll(bytes);
         content.assign(bytes.begin(), bytes.end());
+        if (content == "damaged")
+        {
+            // As the chart suite's reader reports damage: stamped with the file.
+            BException e(kFileDamaged);
+            vexil::StampReadError(e, file);
+            throw e;
+        }
     }
     void WriteToFile(BFile& file) override
     {
@@ -288,6 +297,18 @@ TEST_F(DocumentTest, AFailedWriteIsNeverASave)
     EXPECT_TRUE(mSaved.files.empty());
     EXPECT_EQ(mAlerts.GetAlerts().size(), 1u);
     EXPECT_EQ(std::distance(fs::directory_iterator(mFolder), fs::directory_iterator()), 1);
+}
+
+// Whatever reader found the fault, the alert names the document by its name.
+TEST_F(DocumentTest, ADamagedDocumentIsNamedByItsName)
+{
+    const fs::path file = mFolder / "Chart 3";
+    WriteText(file, "damaged");
+    auto* document = new TestDocument;
+    EXPECT_FALSE(document->ReadFile(file, false));
+    delete document;
+    ASSERT_EQ(mAlerts.GetAlerts().size(), 1u);
+    EXPECT_EQ(mAlerts.GetAlerts().back().message.ToUTF8(), "An error occurred reading the file Chart 3.");
 }
 
 TEST_F(DocumentTest, AVanishedFileClosesOnlyAnUnmodifiedDocument)

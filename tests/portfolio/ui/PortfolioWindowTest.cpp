@@ -371,20 +371,23 @@ TEST_F(PortfolioWindowTest, ACustomIndicatorChangeRecomputesTheDocumentColumnsOn
     indicator.strings[0] = BCFString("Missing");
     int32_t slot = 0;
     window->AddColumnToWindow(indicator, slot, nullptr, true);
-    Settle(window);
     const CPortfolioCells& cells = *window->GetSheet().rowRecs[0].cells;
-    ASSERT_EQ(cells[size_t(slot)].computed, 1);
+    // The engine may not have taken a new request yet, so the window can look
+    // settled before it starts: wait for the cell itself.
+    const auto waitForTheCell = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (cells[size_t(slot)].computed != 1 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            window->DrainCellEngineResponses();
+        }
+        return cells[size_t(slot)].computed == 1;
+    };
+    ASSERT_TRUE(waitForTheCell());
+    Settle(window);
     BCarbonEvent::SendSimpleToApplication(FourCharCode("InDB"));
     EXPECT_EQ(cells[size_t(slot)].computed, 0);
     EXPECT_EQ(cells[3].computed, 1);    // Close
-    // The engine may not have taken the new request yet, so the window can look
-    // settled before it starts: wait for the cell itself.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (cells[size_t(slot)].computed != 1 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        window->DrainCellEngineResponses();
-    }
-    EXPECT_EQ(cells[size_t(slot)].computed, 1);
+    EXPECT_TRUE(waitForTheCell());
 }
 
 } // namespace
