@@ -1,7 +1,8 @@
 // Keys and menus on a desktop with a window manager, through X input: the Edit menu
 // opened from the keyboard, names typed into a Save As sheet, Tab through a scan's
-// fields, the chart's layouts and zoom key, Return in a window that is not a dialog,
-// Down in a list with nothing selected, and a click on a chart's text item.
+// and a trading system's fields, the chart's layouts and zoom key, Return in a window
+// that is not a dialog, Down in a list with nothing selected, and a click on a
+// chart's text item.
 #include "app/ApplicationParts.h"
 #include "app/CWelcomeWindow.h"
 #include "app/ui/CFileBrowserWindow.h"
@@ -18,6 +19,7 @@
 #include "quotes/ui/CQuotesWindow.h"
 #include "scans/ui/CCustomIndicatorWindow.h"
 #include "scans/ui/CDatabaseScanWindow.h"
+#include "systemtest/ui/CTradingSystemWindow.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesktopAppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
@@ -80,6 +82,15 @@ protected:
         QWidget* window = BWindowController::FindWindowControllerOfKind(kind)->GetWindowRef();
         Activate(window);
         return window;
+    }
+
+    // Tab through the X server; answers the widget the focus moved to.
+    static QWidget* PressTab()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        XKey(QStringLiteral("Tab"));
+        (void)VEXIL_WAIT_FOR(QApplication::focusWidget() != focus);
+        return QApplication::focusWidget();
     }
 
     // Framed, then activated as a click on its title bar does.
@@ -316,6 +327,33 @@ TEST_F(KeysAndMenusDesktopTest, TabThroughAScansFieldsChangesNothing)
               visited.end());
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_EQ(range->currentText(), before);
+}
+
+// Tab through every field of a trading system's Stops pane changes nothing; a digit
+// typed into a field it reached is a change.
+TEST_F(KeysAndMenusDesktopTest, TabThroughATradingSystemsFieldsChangesNothing)
+{
+    BCarbonEvent::ProcessCommand(FourCharCode("NwTS"));
+    QWidget* window = ActiveWindowOfKind(kTradingSystemWindowKind);
+    ASSERT_NE(window, nullptr);
+    auto* list = window->findChild<QAbstractItemView*>(QStringLiteral("itemList"));
+    ASSERT_NE(list, nullptr);
+    const QModelIndex stops = list->model()->index(kRowStops - 1, 0);
+    XClick(list->viewport()->mapToGlobal(list->visualRect(stops).center()));
+    ASSERT_WAIT(list->currentIndex().row() == kRowStops - 1);
+    std::vector<QLineEdit*> fields;
+    for (int tab = 0; tab < 24; ++tab)
+        if (auto* field = qobject_cast<QLineEdit*>(PressTab()))
+            fields.push_back(field);
+    // The five amounts and the two periods.
+    std::sort(fields.begin(), fields.end());
+    EXPECT_EQ(std::unique(fields.begin(), fields.end()) - fields.begin(), 7);
+    EXPECT_FALSE(window->isWindowModified());
+    for (int tab = 0; tab < 24 && qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr; ++tab)
+        PressTab();
+    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    XKey(QStringLiteral("End 7"));
+    EXPECT_WAIT(window->isWindowModified());
 }
 
 // The toolbar's Layout pop-up: 2x2 marks the suite changed, Ctrl+W asks, and the
