@@ -1,7 +1,7 @@
 // Keys and menus on a desktop with a window manager, through X input: the Edit menu
 // opened from the keyboard, names typed into a Save As sheet, Tab through a scan's
 // and a trading system's fields, the chart's layouts and zoom key, Return in a window
-// that is not a dialog, Down in a list with nothing selected, and a click on a
+// that is not a dialog, lists chosen and edited from the keyboard, and a click on a
 // chart's text item.
 #include "app/ApplicationParts.h"
 #include "app/CWelcomeWindow.h"
@@ -15,6 +15,9 @@
 #include "charts/ui/CChartWindow.h"
 #include "inspector/ui/CChartInspectorWindow.h"
 #include "portfolio/ui/CPortfolioWindow.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/HolidayEditorKind.h"
+#include "quotes/ui/CHolidaysWindow.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/ui/CQuotesWindow.h"
 #include "scans/ui/CCustomIndicatorWindow.h"
@@ -444,6 +447,54 @@ TEST_F(KeysAndMenusDesktopTest, DownInAPortfolioWithNothingSelectedSelectsTheFir
     const QModelIndexList rows = list->selectionModel()->selectedRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.front().row(), 0);
+}
+
+// Holidays with the keyboard only: Tab reaches the file list, Down chooses a file,
+// Tab the holidays, Down the first of them, and F2 edits it.
+TEST_F(KeysAndMenusDesktopTest, HolidaysAreChosenAndEditedWithKeysOnly)
+{
+    BDate day;
+    day.SetDate(2030, 7, 4);
+    for (const char* name : {"Alpha", "Beta"}) {
+        CHolidaysDBRec file;
+        file.name = BCFString(name);
+        file.holidays.Insert(CHoliday(day, BCFString::FromUTF8(std::string(name) + " Day")));
+        CHolidaysDB::GetHolidaysDB().AddHolidayFile(file, false, nullptr, nullptr);
+    }
+    BCarbonEvent::ProcessCommand(FourCharCode("HOLI"));
+    QWidget* window = ActiveWindowOfKind(kHolidaysWindowKind);
+    ASSERT_NE(window, nullptr);
+    auto* holidays = static_cast<CHolidaysWindow*>(BWindowController::FindWindowControllerOfKind(kHolidaysWindowKind));
+    auto* files = window->findChild<QAbstractItemView*>(QStringLiteral("fileList"));
+    auto* items = window->findChild<QAbstractItemView*>(QStringLiteral("itemList"));
+    ASSERT_NE(files, nullptr);
+    ASSERT_NE(items, nullptr);
+    // Tab until the list has the keys.
+    const auto tabTo = [](QWidget* list) {
+        for (int tab = 0; tab < 12 && !list->hasFocus(); ++tab)
+            PressTab();
+        return list->hasFocus();
+    };
+    ASSERT_TRUE(tabTo(files));
+    XKey(QStringLiteral("Down Down"));
+    ASSERT_WAIT(holidays->GetFileList().GetSelectedCount() == 1 &&
+                holidays->SelectedFileNames().size() == 1 &&
+                holidays->SelectedFileNames()[0].ToUTF8() == "Beta");
+    ASSERT_TRUE(tabTo(items));
+    XKey(QStringLiteral("Down"));
+    ASSERT_WAIT(holidays->GetItems().GetSelectedCount() == 1);
+    // F2 edits the date; Tab moves to the name, which the typing replaces.
+    XKey(QStringLiteral("F2"));
+    ASSERT_WAIT(holidays->GetItems().IsEditing());
+    XKey(QStringLiteral("Tab"));
+    EXPECT_WAIT(holidays->GetItems().GetEditingColumn() == kFileDBColumnB);
+    XKey(QStringLiteral("K e y e d space D a y Return"));
+    EXPECT_WAIT(!holidays->GetItems().IsEditing());
+    const BVector<CHoliday> beta = HolidayEditorKind::GetItemsOf("Beta");
+    ASSERT_EQ(beta.GetCount(), 1);
+    EXPECT_EQ(beta[0].name.ToUTF8(), "Keyed Day");
+    EXPECT_EQ(beta[0].date, day);
+    EXPECT_EQ(HolidayEditorKind::GetItemsOf("Alpha")[0].name.ToUTF8(), "Alpha Day");
 }
 
 // A text item just placed takes the keys typed next. A click on it later leaves the
