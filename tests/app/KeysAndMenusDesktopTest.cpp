@@ -1,8 +1,8 @@
 // Keys and menus on a desktop with a window manager, through X input: the Edit menu
 // opened from the keyboard, names typed into a Save As sheet, Tab through a scan's
 // and a trading system's fields, the chart's layouts and zoom key, Return in a window
-// that is not a dialog, lists chosen and edited from the keyboard, and a click on a
-// chart's text item.
+// that is not a dialog, lists chosen and edited from the keyboard, a click on a
+// chart's text item or on overlapping studies, and the template boxes.
 #include "app/ApplicationParts.h"
 #include "app/CWelcomeWindow.h"
 #include "app/ui/CFileBrowserWindow.h"
@@ -11,8 +11,12 @@
 #include "charts/CChartPaneRec.h"
 #include "charts/CChartTextItem.h"
 #include "charts/CChartYAxisRec.h"
+#include "charts/CLineStudy.h"
+#include "charts/LineStudyFactory.h"
+#include "charts/ui/CChartPaneBodyClickView.h"
 #include "charts/ui/CChartView.h"
 #include "charts/ui/CChartWindow.h"
+#include "charts/ui/ChartItemViews.h"
 #include "inspector/ui/CChartInspectorWindow.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "quotes/CHolidaysDB.h"
@@ -40,6 +44,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -54,6 +59,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,11 +152,11 @@ protected:
         EXPECT_WAIT(!menu.isVisible());
     }
 
-    // Clicks the sender, then, once its pop-up menu shows, the item with that text,
-    // both through the X server (the pop-up runs its own loop inside the click).
-    static bool ChooseFromPopUp(QWidget* sender, const QString& text)
+    // Clicks at the point through the X server and, once the pop-up menu it brings up
+    // shows, hands the menu to answer, which chooses (through the X server) or closes
+    // it. The pop-up runs its own loop inside the click.
+    static void ClickAndAnswerPopUp(QPoint global, const std::function<void(QMenu&)>& answer)
     {
-        bool chosen = false;
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -157,17 +164,28 @@ protected:
             if (menu == nullptr || !menu->isVisible())
                 return;
             poll.stop();
-            for (QAction* action : menu->actions())
-                if (action->text().remove(QLatin1Char('&')) == text && action->isEnabled()) {
-                    XClick(menu->mapToGlobal(menu->actionGeometry(action).center()));
+            answer(*menu);
+        });
+        poll.start();
+        XClick(global);
+        EXPECT_WAIT(!poll.isActive() && QApplication::activePopupWidget() == nullptr);
+    }
+
+    // Clicks the sender, then the item of its pop-up menu with that text (or beginning
+    // with it, with prefix).
+    static bool ChooseFromPopUp(QWidget* sender, const QString& text, bool prefix = false)
+    {
+        bool chosen = false;
+        ClickAndAnswerPopUp(Middle(sender), [&](QMenu& menu) {
+            for (QAction* action : menu.actions())
+                if (const QString shown = action->text().remove(QLatin1Char('&'));
+                    (shown == text || (prefix && shown.startsWith(text))) && action->isEnabled()) {
+                    XClick(menu.mapToGlobal(menu.actionGeometry(action).center()));
                     chosen = true;
                     return;
                 }
-            menu->close();
+            menu.close();
         });
-        poll.start();
-        XClick(Middle(sender));
-        EXPECT_WAIT(!poll.isActive() && QApplication::activePopupWidget() == nullptr);
         return chosen;
     }
 
@@ -197,6 +215,96 @@ protected:
             for (const auto& axis : pane->axes.items)
                 count += int32_t(axis->textItems.size());
         return count;
+    }
+
+    static std::vector<std::string> TextItemTexts(CChartView& view)
+    {
+        std::vector<std::string> texts;
+        for (const auto& pane : view.GetChart().panes.items)
+            for (const auto& axis : pane->axes.items)
+                for (const auto& item : axis->textItems)
+                    texts.push_back(item->text.ToUTF8());
+        return texts;
+    }
+
+    static std::vector<int32_t> LineStudyKinds(CChartView& view)
+    {
+        std::vector<int32_t> kinds;
+        for (const auto& pane : view.GetChart().panes.items)
+            for (const auto& axis : pane->axes.items)
+                for (const auto& study : axis->lineStudies)
+                    kinds.push_back(study->typeCode);
+        std::sort(kinds.begin(), kinds.end());
+        return kinds;
+    }
+
+    // A horizontal line at the price, or a vertical one on the first bar.
+    static void AddLineStudy(CChartView& view, int32_t kind, double price)
+    {
+        const CQuoteLineSeries& series = view.GetQuoteSeries();
+        auto study = CreateLineStudy(kind, nullptr, nullptr, nullptr, false);
+        ASSERT_NE(study, nullptr);
+        if (kind == kVerticalLine)
+            study->dates.items = {series[0].date};
+        else
+            study->prices.items = {BPrice::FromDouble(price)};
+        view.GetChart().AddLineStudy(series, study, 0, 0, -1);
+        view.RebuildViews(-1, -1);
+    }
+
+    // The active chart zoomed in until its two bars stand well apart, so that lines
+    // drawn between them lie clear of the close's line.
+    static void SpreadTheBars(CChartView& view)
+    {
+        for (int zoom = 0; zoom < 12 && view.GetChart().xAxis.barSpacing < 30; ++zoom)
+            BCarbonEvent::ProcessCommand(FourCharCode("ZmIn"));
+        ASSERT_GE(view.GetChart().xAxis.barSpacing, 30);
+    }
+
+    // A point of the first pane's body where exactly that many line studies, and
+    // nothing else, are hit, in screen coordinates.
+    static std::optional<QPoint> PointOnStudies(CChartView& view, int32_t count)
+    {
+        // Hit testing uses the geometry of the last draw.
+        view.GetView()->grab();
+        QWidget* body = view.GetPaneViews().items[0].bodyClick->GetView();
+        for (int y = 2; y < body->height() - 2; ++y)
+            for (int x = 2; x < body->width() - 2; ++x) {
+                const BVector<BViewController*> hits =
+                    view.GetItemViewsAtPoint(HIPoint{float(x), float(y)}, 0);
+                if (hits.size() == count && std::all_of(hits.items.begin(), hits.items.end(), [](BViewController* hit) {
+                        return ItemKindOfView(hit) == kChartSelectLineStudy;
+                    }))
+                    return body->mapToGlobal(QPoint(x, y));
+            }
+        return std::nullopt;
+    }
+
+    // The texts of the choice menu a click at the point brings up, its picture kept;
+    // the menu is then closed without a choice.
+    std::vector<std::string> ChoiceMenuAt(QPoint global, const char* picture)
+    {
+        std::vector<std::string> texts;
+        ClickAndAnswerPopUp(global, [&](QMenu& menu) {
+            for (QAction* action : menu.actions())
+                texts.push_back(action->text().toStdString());
+            SaveWidgetPicture(&menu, Environment().ArtefactFile(picture));
+            menu.close();
+        });
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+
+    // Moves the inspector off the point, as a user would on a small screen.
+    static void MoveOffSpot(QWidget* inspector, QPoint spot)
+    {
+        const QRect frame = WaitForFrame(inspector);
+        if (!frame.contains(spot))
+            return;
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const int left = spot.x() + 40 + frame.width() <= screen.right() ? spot.x() + 40 : spot.x() - 40 - frame.width();
+        WmMoveResize(inspector, QRect(QPoint(left, frame.top()), frame.size()));
+        ASSERT_WAIT(!WaitForFrame(inspector).contains(spot));
     }
 
     CTickerID mTicker;
@@ -320,12 +428,8 @@ TEST_F(KeysAndMenusDesktopTest, TabThroughAScansFieldsChangesNothing)
     ASSERT_NE(range, nullptr);
     const QString before = range->currentText();
     std::vector<QWidget*> visited;
-    for (int tab = 0; tab < 16; ++tab) {
-        QWidget* focus = QApplication::focusWidget();
-        XKey(QStringLiteral("Tab"));
-        (void)VEXIL_WAIT_FOR(QApplication::focusWidget() != focus);
-        visited.push_back(QApplication::focusWidget());
-    }
+    for (int tab = 0; tab < 16; ++tab)
+        visited.push_back(PressTab());
     EXPECT_NE(std::find(visited.begin(), visited.end(), window->findChild<QLineEdit*>(QStringLiteral("beginDate"))),
               visited.end());
     EXPECT_FALSE(window->isWindowModified());
@@ -498,8 +602,9 @@ TEST_F(KeysAndMenusDesktopTest, HolidaysAreChosenAndEditedWithKeysOnly)
 }
 
 // A text item just placed takes the keys typed next. A click on it later leaves the
-// chart active: Ctrl+C copies it as the chart's Copy does and Delete removes it; the
-// quote editor's Edit menu then names its own Delete.
+// chart active: Ctrl+C copies it as the chart's Copy does, the inspector's text field
+// clicked edits its text, and Delete removes it; the quote editor's Edit menu then
+// names its own Delete.
 TEST_F(KeysAndMenusDesktopTest, AClickOnATextItemLeavesTheKeysWithTheChart)
 {
     CChartWindow* chart = OpenChart(mTicker);
@@ -529,26 +634,54 @@ TEST_F(KeysAndMenusDesktopTest, AClickOnATextItemLeavesTheKeysWithTheChart)
     // Back in the chart, a click on the item selects it again, this time without
     // taking the keys from the chart. On a small screen the inspector is first moved
     // off the item, as a user would.
-    const QRect inspectorFrame = WaitForFrame(inspector->GetWindowRef());
-    if (inspectorFrame.contains(spot)) {
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const int left = spot.x() + 40 + inspectorFrame.width() <= screen.right()
-                             ? spot.x() + 40
-                             : spot.x() - 40 - inspectorFrame.width();
-        WmMoveResize(inspector->GetWindowRef(), QRect(QPoint(left, inspectorFrame.top()), inspectorFrame.size()));
-        ASSERT_WAIT(!WaitForFrame(inspector->GetWindowRef()).contains(spot));
-    }
-    WmActivate(window);
-    ASSERT_WAIT(window->isActiveWindow());
-    XClick(spot);
-    ASSERT_WAIT(view->GetSelectionKind() == kChartSelectTextItem);
-    EXPECT_WAIT(inspector->GetItemKind() == uint32_t(kChartSelectTextItem));
-    EXPECT_TRUE(window->isActiveWindow());
+    ASSERT_NO_FATAL_FAILURE(MoveOffSpot(inspector->GetWindowRef(), spot));
+    const auto selectWithAClick = [&] {
+        WmActivate(window);
+        ASSERT_WAIT(window->isActiveWindow());
+        XClick(spot);
+        ASSERT_WAIT(view->GetSelectionKind() == kChartSelectTextItem);
+        EXPECT_WAIT(inspector->GetItemKind() == uint32_t(kChartSelectTextItem));
+        EXPECT_TRUE(window->isActiveWindow());
+    };
+    ASSERT_NO_FATAL_FAILURE(selectWithAClick());
+
+    // Ctrl+C puts on the clipboard what the chart's Edit > Copy, clicked, puts there.
+    const auto clipboardNow = [] {
+        std::vector<std::pair<QString, QByteArray>> held;
+        if (const QMimeData* data = QApplication::clipboard()->mimeData())
+            for (const QString& format : data->formats())
+                held.emplace_back(format, data->data(format));
+        return held;
+    };
     QApplication::clipboard()->clear();
     XKey(QStringLiteral("ctrl+c"));
-    EXPECT_WAIT(QApplication::clipboard()->mimeData() != nullptr &&
-                !QApplication::clipboard()->mimeData()->formats().isEmpty());
+    ASSERT_WAIT(!clipboardNow().empty());
+    const auto byKey = clipboardNow();
+    QApplication::clipboard()->clear();
+    QAction* copy = OpenMenuAndFind(*Bar(window), QStringLiteral("Edit"), QStringLiteral("Copy"));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->isEnabled());
+    QMenu* chartEdit = BarMenu(*Bar(window), QStringLiteral("Edit"));
+    ASSERT_WAIT(chartEdit->isVisible());
+    XClick(chartEdit->mapToGlobal(chartEdit->actionGeometry(copy).center()));
+    ASSERT_WAIT(!clipboardNow().empty());
+    EXPECT_EQ(clipboardNow(), byKey);
     EXPECT_EQ(TextItemCount(*view), before + 1);
+
+    // The inspector's text field, clicked, takes the keys and edits the item's text.
+    QPlainTextEdit* field = nullptr;
+    for (QPlainTextEdit* each : inspector->GetWindowRef()->findChildren<QPlainTextEdit*>())
+        if (each->isVisible() && !each->isReadOnly())
+            field = each;
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("Hi"));
+    XClick(Middle(field));
+    ASSERT_WAIT(field->hasFocus());
+    XKey(QStringLiteral("ctrl+End exclam"));
+    EXPECT_WAIT(TextItemTexts(*view) == std::vector<std::string>{"Hi!"});
+
+    // Delete, with the item selected by a click again, removes it.
+    ASSERT_NO_FATAL_FAILURE(selectWithAClick());
     XKey(QStringLiteral("Delete"));
     EXPECT_WAIT(TextItemCount(*view) == before);
 
@@ -564,6 +697,130 @@ TEST_F(KeysAndMenusDesktopTest, AClickOnATextItemLeavesTheKeysWithTheChart)
             clear = action->text().remove(QLatin1Char('&')).toStdString();
     CloseBarMenu(*Bar(quotes), QStringLiteral("Edit"));
     EXPECT_TRUE(clear == "Clear" || clear == "Delete") << clear;
+}
+
+// A click where two line studies cross, nothing selected, offers them by their kinds'
+// names; two of one kind by their legends.
+TEST_F(KeysAndMenusDesktopTest, AClickOnOverlappingStudiesOffersThemByName)
+{
+    CChartWindow* chart = OpenChart(mTicker);
+    ASSERT_NE(chart, nullptr);
+    QWidget* window = chart->GetWindowRef();
+    Activate(window);
+    CChartView* view = chart->GetChartView(chart->GetSuite().doc.currentChart);
+    ASSERT_NE(view, nullptr);
+    const CQuoteLineSeries& series = view->GetQuoteSeries();
+    ASSERT_EQ(series.GetCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(SpreadTheBars(*view));
+    // Half way up from the first close, which the vertical line stands on: the close's
+    // line, rising to the second bar, is then half way along.
+    const double price = (series[0].close.GetDouble() + series[1].close.GetDouble()) / 2;
+    const auto add = [&](int32_t kind, double at) { AddLineStudy(*view, kind, at); };
+    const auto clear = [&] {
+        for (const auto& pane : view->GetChart().panes.items)
+            for (const auto& axis : pane->axes.items)
+                axis->lineStudies.items.clear();
+        view->RebuildViews(-1, -1);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(add(kHorizontalLine, price));
+    ASSERT_NO_FATAL_FAILURE(add(kVerticalLine, 0));
+    view->SetSelection(kChartSelectNone, 0, false);
+    std::optional<QPoint> crossing = PointOnStudies(*view, 2);
+    ASSERT_TRUE(crossing.has_value());
+    EXPECT_EQ(ChoiceMenuAt(*crossing, "choice-menu-two-kinds.png"),
+              (std::vector<std::string>{"Horizontal Line", "Vertical Line"}));
+
+    // Two horizontal lines so close that one point is on both: their legends, which
+    // give their prices.
+    clear();
+    ASSERT_NO_FATAL_FAILURE(add(kHorizontalLine, price));
+    ASSERT_NO_FATAL_FAILURE(add(kHorizontalLine, price + 0.01));
+    view->SetSelection(kChartSelectNone, 0, false);
+    crossing = PointOnStudies(*view, 2);
+    ASSERT_TRUE(crossing.has_value());
+    const std::vector<std::string> twins = ChoiceMenuAt(*crossing, "choice-menu-one-kind.png");
+    ASSERT_EQ(twins.size(), 2u);
+    EXPECT_NE(twins[0], twins[1]);
+    for (const std::string& name : twins)
+        EXPECT_EQ(name.rfind("Horizontal Line: ", 0), 0u) << name;
+}
+
+// Save As Template's boxes, each tried alone: the template, applied to another
+// ticker's chart, brings its date axis only with the first and its line studies (in
+// place of the chart's own) only with the second.
+TEST_F(KeysAndMenusDesktopTest, EachTemplateBoxBringsWhatItSays)
+{
+    struct Case
+    {
+        const char* box;
+        const char* name;
+        bool dateAxis;
+    };
+    const Case cases[] = {{"templateBox1", "AxisOnly", true}, {"templateBox2", "StudiesOnly", false}};
+    const CTickerID other = KnownPortfolioTicker("OTHR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The template: a chart zoomed in, with a horizontal line.
+        CChartWindow* source = OpenChart(mTicker);
+        ASSERT_NE(source, nullptr);
+        Activate(source->GetWindowRef());
+        CChartView* view = source->GetChartView(source->GetSuite().doc.currentChart);
+        ASSERT_NE(view, nullptr);
+        const int32_t spacing = view->GetChart().xAxis.barSpacing;
+        BCarbonEvent::ProcessCommand(FourCharCode("ZmIn"));
+        BCarbonEvent::ProcessCommand(FourCharCode("ZmIn"));
+        const int32_t zoomed = view->GetChart().xAxis.barSpacing;
+        ASSERT_NE(zoomed, spacing);
+        ASSERT_NO_FATAL_FAILURE(AddLineStudy(*view, kHorizontalLine, 9.5));
+        ASSERT_TRUE(ChooseFromPopUp(source->GetToolbarItem(CChartWindow::kTemplatesToolbarItem).GetView(),
+                                    QStringLiteral("Save Current Chart Settings as a Template"), true));
+        ASSERT_WAIT(source->GetChildSheet() != nullptr);
+        QWidget* sheet = source->GetChildSheet()->GetWindowRef();
+        WaitForFrame(sheet);
+        ASSERT_WAIT(sheet->isActiveWindow());
+        for (const char* name : {"templateBox1", "templateBox2"}) {
+            auto* box = sheet->findChild<QCheckBox*>(QString::fromLatin1(name));
+            ASSERT_NE(box, nullptr) << name;
+            if (box->isChecked() != (std::string(name) == c.box))
+                XClick(Middle(box));
+            EXPECT_WAIT(box->isChecked() == (std::string(name) == c.box)) << name;
+        }
+        SaveWidgetPicture(sheet, Environment().ArtefactFile(std::string("template-sheet-") + c.name + ".png"));
+        auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        ASSERT_NE(field, nullptr);
+        XClick(Middle(field));
+        ASSERT_WAIT(field->hasFocus());
+        XKey(QStringLiteral("ctrl+a"));
+        QString keys;
+        for (const char* at = c.name; *at != 0; ++at)
+            keys += QString(QChar(*at)) + QLatin1Char(' ');
+        XKey(keys + QStringLiteral("Return"));
+        ASSERT_WAIT(fs::exists(GetDataFolders().templates / c.name));
+        source->SetModified(false);
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+
+        // Another ticker's chart, with a vertical line of its own, takes the template.
+        CChartWindow* target = OpenChart(other);
+        ASSERT_NE(target, nullptr);
+        Activate(target->GetWindowRef());
+        CChartView* targetView = target->GetChartView(target->GetSuite().doc.currentChart);
+        ASSERT_NE(targetView, nullptr);
+        ASSERT_EQ(targetView->GetChart().xAxis.barSpacing, spacing);
+        ASSERT_NO_FATAL_FAILURE(AddLineStudy(*targetView, kVerticalLine, 0));
+        target->SetModified(false);
+        ASSERT_TRUE(ChooseFromPopUp(target->GetToolbarItem(CChartWindow::kTemplatesToolbarItem).GetView(),
+                                    QString::fromLatin1(c.name)));
+        ASSERT_WAIT(target->GetWindowRef()->isWindowModified());
+        targetView = target->GetChartView(target->GetSuite().doc.currentChart);
+        EXPECT_EQ(targetView->GetChart().xAxis.barSpacing, c.dateAxis ? zoomed : spacing);
+        EXPECT_EQ(LineStudyKinds(*targetView),
+                  std::vector<int32_t>{c.dateAxis ? int32_t(kVerticalLine) : int32_t(kHorizontalLine)});
+        target->SetModified(false);
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+    }
 }
 
 // "Show the navigator" decides whether a new chart shows its ticker list.
