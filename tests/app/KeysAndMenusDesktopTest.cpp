@@ -2,7 +2,8 @@
 // opened from the keyboard, names typed into a Save As sheet, Tab through a scan's
 // and a trading system's fields, the chart's layouts and zoom key, Return in a window
 // that is not a dialog, lists chosen and edited from the keyboard, a click on a
-// chart's text item or on overlapping studies, and the template boxes.
+// chart's text item or on overlapping studies, each window's own Edit names, and the
+// template boxes.
 #include "app/ApplicationParts.h"
 #include "app/CWelcomeWindow.h"
 #include "app/ui/CFileBrowserWindow.h"
@@ -252,13 +253,21 @@ protected:
         view.RebuildViews(-1, -1);
     }
 
-    // The active chart zoomed in until its two bars stand well apart, so that lines
-    // drawn between them lie clear of the close's line.
-    static void SpreadTheBars(CChartView& view)
+    // A chart of the fixture's two bars, active and zoomed in until the bars stand well
+    // apart, so that lines drawn between them lie clear of the close's line; nullptr
+    // when one of these fails.
+    CChartView* OpenTwoBarChart(CChartWindow*& chart)
     {
-        for (int zoom = 0; zoom < 12 && view.GetChart().xAxis.barSpacing < 30; ++zoom)
+        chart = OpenChart(mTicker);
+        if (chart == nullptr)
+            return nullptr;
+        Activate(chart->GetWindowRef());
+        CChartView* view = chart->GetChartView(chart->GetSuite().doc.currentChart);
+        if (view == nullptr || view->GetQuoteSeries().GetCount() != 2)
+            return nullptr;
+        for (int zoom = 0; zoom < 12 && view->GetChart().xAxis.barSpacing < 30; ++zoom)
             BCarbonEvent::ProcessCommand(FourCharCode("ZmIn"));
-        ASSERT_GE(view.GetChart().xAxis.barSpacing, 30);
+        return view->GetChart().xAxis.barSpacing >= 30 ? view : nullptr;
     }
 
     // A point of the first pane's body where exactly that many line studies, and
@@ -293,6 +302,25 @@ protected:
         });
         std::sort(texts.begin(), texts.end());
         return texts;
+    }
+
+    // The Edit menu's Undo and Delete items as the window, its menu opened with the
+    // mouse, names them.
+    static std::pair<std::string, std::string> UndoAndDeleteNames(QWidget* window)
+    {
+        std::pair<std::string, std::string> names;
+        QMenu* edit = OpenBarMenu(*Bar(window), QStringLiteral("Edit"));
+        if (edit == nullptr || !VEXIL_WAIT_FOR(edit->isVisible()))
+            return names;
+        for (QAction* action : edit->actions()) {
+            const uint32_t command = action->property("menuItemCommand").toUInt();
+            if (command == FourCharCode("undo"))
+                names.first = action->text().remove(QLatin1Char('&')).toStdString();
+            else if (command == FourCharCode("clea"))
+                names.second = action->text().remove(QLatin1Char('&')).toStdString();
+        }
+        CloseBarMenu(*Bar(window), QStringLiteral("Edit"));
+        return names;
     }
 
     // Moves the inspector off the point, as a user would on a small screen.
@@ -703,15 +731,10 @@ TEST_F(KeysAndMenusDesktopTest, AClickOnATextItemLeavesTheKeysWithTheChart)
 // names; two of one kind by their legends.
 TEST_F(KeysAndMenusDesktopTest, AClickOnOverlappingStudiesOffersThemByName)
 {
-    CChartWindow* chart = OpenChart(mTicker);
-    ASSERT_NE(chart, nullptr);
-    QWidget* window = chart->GetWindowRef();
-    Activate(window);
-    CChartView* view = chart->GetChartView(chart->GetSuite().doc.currentChart);
+    CChartWindow* chart = nullptr;
+    CChartView* view = OpenTwoBarChart(chart);
     ASSERT_NE(view, nullptr);
     const CQuoteLineSeries& series = view->GetQuoteSeries();
-    ASSERT_EQ(series.GetCount(), 2);
-    ASSERT_NO_FATAL_FAILURE(SpreadTheBars(*view));
     // Half way up from the first close, which the vertical line stands on: the close's
     // line, rising to the second bar, is then half way along.
     const double price = (series[0].close.GetDouble() + series[1].close.GetDouble()) / 2;
@@ -744,6 +767,74 @@ TEST_F(KeysAndMenusDesktopTest, AClickOnOverlappingStudiesOffersThemByName)
     EXPECT_NE(twins[0], twins[1]);
     for (const std::string& name : twins)
         EXPECT_EQ(name.rfind("Horizontal Line: ", 0), 0u) << name;
+}
+
+// A line study, then a text item, then a quote editor's row selected in turn: each
+// window's Edit menu names its own items and its own last edit.
+TEST_F(KeysAndMenusDesktopTest, EachWindowsEditMenuNamesItsOwnItems)
+{
+    CQuotesWindow::OpenForTicker(mTicker);
+    QWidget* quotes = ActiveWindowOfKind(kQuotesWindowKind);
+    ASSERT_NE(quotes, nullptr);
+    auto* rows = quotes->findChild<QAbstractItemView*>(QStringLiteral("lines"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_GE(rows->model()->rowCount(), 2);
+    const auto selectARow = [&](int row) {
+        XClick(rows->viewport()->mapToGlobal(rows->visualRect(rows->model()->index(row, 0)).center()));
+        ASSERT_WAIT(rows->selectionModel()->isSelected(rows->model()->index(row, 0)));
+    };
+    ASSERT_NO_FATAL_FAILURE(selectARow(0));
+    const auto quotesBefore = UndoAndDeleteNames(quotes);
+    EXPECT_TRUE(quotesBefore.second == "Clear" || quotesBefore.second == "Delete") << quotesBefore.second;
+
+    CChartWindow* chart = nullptr;
+    CChartView* view = OpenTwoBarChart(chart);
+    ASSERT_NE(view, nullptr);
+    QWidget* window = chart->GetWindowRef();
+    QWidget* area = view->GetView();
+
+    // A line study, clicked.
+    const CQuoteLineSeries& series = view->GetQuoteSeries();
+    ASSERT_NO_FATAL_FAILURE(
+        AddLineStudy(*view, kHorizontalLine, (series[0].close.GetDouble() + series[1].close.GetDouble()) / 2));
+    const std::optional<QPoint> onLine = PointOnStudies(*view, 1);
+    ASSERT_TRUE(onLine.has_value());
+    XClick(*onLine);
+    ASSERT_WAIT(view->GetSelectionKind() == kChartSelectLineStudy);
+    const auto afterLine = UndoAndDeleteNames(window);
+    EXPECT_EQ(afterLine.second, "Remove Horizontal Line");
+
+    // A text item placed, typed, then selected with a click; the inspector the line's
+    // selection showed is first moved off the spot.
+    const QPoint spot = area->mapToGlobal(QPoint(area->width() / 3, area->height() / 4));
+    if (CChartInspectorWindow* shown = CChartInspectorWindow::FindChartInspectorWindow();
+        shown != nullptr && shown->GetWindowRef()->isVisible()) {
+        ASSERT_NO_FATAL_FAILURE(MoveOffSpot(shown->GetWindowRef(), spot));
+        WmActivate(window);
+        ASSERT_WAIT(window->isActiveWindow());
+    }
+    BCarbonEvent::ProcessCommand(FourCharCode("ATxt"));
+    XClick(spot);
+    CChartInspectorWindow* inspector = CChartInspectorWindow::FindChartInspectorWindow();
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_WAIT(inspector->GetWindowRef()->isActiveWindow() &&
+                qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()) != nullptr);
+    XKey(QStringLiteral("H i"));
+    ASSERT_WAIT(TextItemTexts(*view) == std::vector<std::string>{"Hi"});
+    ASSERT_NO_FATAL_FAILURE(MoveOffSpot(inspector->GetWindowRef(), spot));
+    WmActivate(window);
+    ASSERT_WAIT(window->isActiveWindow());
+    XClick(spot);
+    ASSERT_WAIT(view->GetSelectionKind() == kChartSelectTextItem);
+    const auto afterText = UndoAndDeleteNames(window);
+    EXPECT_EQ(afterText.second, "Remove Text Item");
+    EXPECT_NE(afterText.first, quotesBefore.first);
+
+    // A row of the quote editor: its own Delete and its own Undo.
+    WmActivate(quotes);
+    ASSERT_WAIT(quotes->isActiveWindow());
+    ASSERT_NO_FATAL_FAILURE(selectARow(1));
+    EXPECT_EQ(UndoAndDeleteNames(quotes), quotesBefore);
 }
 
 // Save As Template's boxes, each tried alone: the template, applied to another
