@@ -389,6 +389,21 @@ void BrowserView::keyPressEvent(QKeyEvent* event)
     BBrowser* owner = BBrowser::FromControl(this);
     if (owner != nullptr && event->key() == Qt::Key_Escape && (event->modifiers() & Qt::ControlModifier) == 0)
         owner->SelectItem(kDataBrowserNoItem, false);
+    // F2, the desktop's edit key, edits the selected row's first editable cell as a
+    // double-click on it does: without it a list is edited only with the mouse.
+    if (owner != nullptr && event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        const DataBrowserItemID item = owner->GetSelectionAnchorFirst();
+        for (int32_t position = 0; item != kDataBrowserNoItem && !owner->IsEditing() &&
+                                   position < owner->GetColumnCount();
+             ++position)
+            if (const DataBrowserPropertyID column = owner->GetColumnProperty(position);
+                owner->IsColumnEditable(column)) {
+                owner->SetEditItem(item, column);
+                break;
+            }
+        event->accept();
+        return;
+    }
     // With nothing selected, Down selects the first row and Up the last, wherever the
     // current row was left.
     const bool upOrDown = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;

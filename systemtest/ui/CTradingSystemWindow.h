@@ -115,6 +115,10 @@ private:
     // Order type 4 must place an order: with both boxes clear "Use Limit" is checked.
     void KeepAnOrderBox(ControlRef changed);
     CTradingSystemExecutionRec& ShownExecution();
+    // Reads the shown pane's controls into the system: whether any value it holds changed.
+    bool PaneDiffersFromSystem();
+    // The amount and period fields of the execution and stops panes.
+    bool IsValueField(ControlRef control);
 
     BIconControl mLockIcon;
     BBrowser mItemList;

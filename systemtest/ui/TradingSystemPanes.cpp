@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -311,9 +312,31 @@ OSStatus CTradingSystemWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef co
         PushState();
     } else if (control == mUseLimit.GetControlRef() || control == mUseStop.GetControlRef()) {
         KeepAnOrderBox(control);
+    } else if (IsValueField(control) && !PaneDiffersFromSystem()) {
+        // The fields report every key they take, Tab and the arrows included.
+        return 0;
     }
     SetModified(true);
     return 0;
+}
+
+bool CTradingSystemWindow::IsValueField(ControlRef control)
+{
+    for (const BEditText* field : {&mLimitAmount, &mStopAmount, &mTriggerPeriods})
+        if (field->GetControlRef() == control)
+            return true;
+    const auto isIt = [control](const BEditText& field) { return field.GetControlRef() == control; };
+    return std::ranges::any_of(mStopAmounts, isIt) || std::ranges::any_of(mStopPeriods, isIt);
+}
+
+bool CTradingSystemWindow::PaneDiffersFromSystem()
+{
+    const int32_t row = mWindowState.selectedItem;
+    const bool execution = row == kRowEntry || row == kRowExit;
+    const CTradingSystemExecutionRec shown = execution ? ShownExecution() : CTradingSystemExecutionRec{};
+    const CTradingSystemStopsRec stops = mSystem.Stops;
+    PullState();
+    return mSystem.Stops != stops || (execution && ShownExecution() != shown);
 }
 
 OSStatus CTradingSystemWindow::DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item)

@@ -1,7 +1,9 @@
 // Keys and menus on a desktop with a window manager, through X input: the Edit menu
 // opened from the keyboard, names typed into a Save As sheet, Tab through a scan's
-// fields, the chart's layouts and zoom key, Return in a window that is not a dialog,
-// Down in a list with nothing selected, and a click on a chart's text item.
+// and a trading system's fields, the chart's layouts and zoom key, Return in a window
+// that is not a dialog, lists chosen and edited from the keyboard, a click on a
+// chart's text item or on overlapping studies, each window's own Edit names, and the
+// template boxes.
 #include "app/ApplicationParts.h"
 #include "app/CWelcomeWindow.h"
 #include "app/ui/CFileBrowserWindow.h"
@@ -10,14 +12,22 @@
 #include "charts/CChartPaneRec.h"
 #include "charts/CChartTextItem.h"
 #include "charts/CChartYAxisRec.h"
+#include "charts/CLineStudy.h"
+#include "charts/LineStudyFactory.h"
+#include "charts/ui/CChartPaneBodyClickView.h"
 #include "charts/ui/CChartView.h"
 #include "charts/ui/CChartWindow.h"
+#include "charts/ui/ChartItemViews.h"
 #include "inspector/ui/CChartInspectorWindow.h"
 #include "portfolio/ui/CPortfolioWindow.h"
+#include "quotes/CHolidaysDB.h"
+#include "quotes/HolidayEditorKind.h"
+#include "quotes/ui/CHolidaysWindow.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/ui/CQuotesWindow.h"
 #include "scans/ui/CCustomIndicatorWindow.h"
 #include "scans/ui/CDatabaseScanWindow.h"
+#include "systemtest/ui/CTradingSystemWindow.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesktopAppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
@@ -35,6 +45,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -49,6 +60,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +93,15 @@ protected:
         QWidget* window = BWindowController::FindWindowControllerOfKind(kind)->GetWindowRef();
         Activate(window);
         return window;
+    }
+
+    // Tab through the X server; answers the widget the focus moved to.
+    static QWidget* PressTab()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        XKey(QStringLiteral("Tab"));
+        (void)VEXIL_WAIT_FOR(QApplication::focusWidget() != focus);
+        return QApplication::focusWidget();
     }
 
     // Framed, then activated as a click on its title bar does.
@@ -131,11 +153,11 @@ protected:
         EXPECT_WAIT(!menu.isVisible());
     }
 
-    // Clicks the sender, then, once its pop-up menu shows, the item with that text,
-    // both through the X server (the pop-up runs its own loop inside the click).
-    static bool ChooseFromPopUp(QWidget* sender, const QString& text)
+    // Clicks at the point through the X server and, once the pop-up menu it brings up
+    // shows, hands the menu to answer, which chooses (through the X server) or closes
+    // it. The pop-up runs its own loop inside the click.
+    static void ClickAndAnswerPopUp(QPoint global, const std::function<void(QMenu&)>& answer)
     {
-        bool chosen = false;
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -143,17 +165,28 @@ protected:
             if (menu == nullptr || !menu->isVisible())
                 return;
             poll.stop();
-            for (QAction* action : menu->actions())
-                if (action->text().remove(QLatin1Char('&')) == text && action->isEnabled()) {
-                    XClick(menu->mapToGlobal(menu->actionGeometry(action).center()));
+            answer(*menu);
+        });
+        poll.start();
+        XClick(global);
+        EXPECT_WAIT(!poll.isActive() && QApplication::activePopupWidget() == nullptr);
+    }
+
+    // Clicks the sender, then the item of its pop-up menu with that text (or beginning
+    // with it, with prefix).
+    static bool ChooseFromPopUp(QWidget* sender, const QString& text, bool prefix = false)
+    {
+        bool chosen = false;
+        ClickAndAnswerPopUp(Middle(sender), [&](QMenu& menu) {
+            for (QAction* action : menu.actions())
+                if (const QString shown = action->text().remove(QLatin1Char('&'));
+                    (shown == text || (prefix && shown.startsWith(text))) && action->isEnabled()) {
+                    XClick(menu.mapToGlobal(menu.actionGeometry(action).center()));
                     chosen = true;
                     return;
                 }
-            menu->close();
+            menu.close();
         });
-        poll.start();
-        XClick(Middle(sender));
-        EXPECT_WAIT(!poll.isActive() && QApplication::activePopupWidget() == nullptr);
         return chosen;
     }
 
@@ -183,6 +216,123 @@ protected:
             for (const auto& axis : pane->axes.items)
                 count += int32_t(axis->textItems.size());
         return count;
+    }
+
+    static std::vector<std::string> TextItemTexts(CChartView& view)
+    {
+        std::vector<std::string> texts;
+        for (const auto& pane : view.GetChart().panes.items)
+            for (const auto& axis : pane->axes.items)
+                for (const auto& item : axis->textItems)
+                    texts.push_back(item->text.ToUTF8());
+        return texts;
+    }
+
+    static std::vector<int32_t> LineStudyKinds(CChartView& view)
+    {
+        std::vector<int32_t> kinds;
+        for (const auto& pane : view.GetChart().panes.items)
+            for (const auto& axis : pane->axes.items)
+                for (const auto& study : axis->lineStudies)
+                    kinds.push_back(study->typeCode);
+        std::sort(kinds.begin(), kinds.end());
+        return kinds;
+    }
+
+    // A horizontal line at the price, or a vertical one on the first bar.
+    static void AddLineStudy(CChartView& view, int32_t kind, double price)
+    {
+        const CQuoteLineSeries& series = view.GetQuoteSeries();
+        auto study = CreateLineStudy(kind, nullptr, nullptr, nullptr, false);
+        ASSERT_NE(study, nullptr);
+        if (kind == kVerticalLine)
+            study->dates.items = {series[0].date};
+        else
+            study->prices.items = {BPrice::FromDouble(price)};
+        view.GetChart().AddLineStudy(series, study, 0, 0, -1);
+        view.RebuildViews(-1, -1);
+    }
+
+    // A chart of the fixture's two bars, active and zoomed in until the bars stand well
+    // apart, so that lines drawn between them lie clear of the close's line; nullptr
+    // when one of these fails.
+    CChartView* OpenTwoBarChart(CChartWindow*& chart)
+    {
+        chart = OpenChart(mTicker);
+        if (chart == nullptr)
+            return nullptr;
+        Activate(chart->GetWindowRef());
+        CChartView* view = chart->GetChartView(chart->GetSuite().doc.currentChart);
+        if (view == nullptr || view->GetQuoteSeries().GetCount() != 2)
+            return nullptr;
+        for (int zoom = 0; zoom < 12 && view->GetChart().xAxis.barSpacing < 30; ++zoom)
+            BCarbonEvent::ProcessCommand(FourCharCode("ZmIn"));
+        return view->GetChart().xAxis.barSpacing >= 30 ? view : nullptr;
+    }
+
+    // A point of the first pane's body where exactly that many line studies, and
+    // nothing else, are hit, in screen coordinates.
+    static std::optional<QPoint> PointOnStudies(CChartView& view, int32_t count)
+    {
+        // Hit testing uses the geometry of the last draw.
+        view.GetView()->grab();
+        QWidget* body = view.GetPaneViews().items[0].bodyClick->GetView();
+        for (int y = 2; y < body->height() - 2; ++y)
+            for (int x = 2; x < body->width() - 2; ++x) {
+                const BVector<BViewController*> hits =
+                    view.GetItemViewsAtPoint(HIPoint{float(x), float(y)}, 0);
+                if (hits.size() == count && std::all_of(hits.items.begin(), hits.items.end(), [](BViewController* hit) {
+                        return ItemKindOfView(hit) == kChartSelectLineStudy;
+                    }))
+                    return body->mapToGlobal(QPoint(x, y));
+            }
+        return std::nullopt;
+    }
+
+    // The texts of the choice menu a click at the point brings up, its picture kept;
+    // the menu is then closed without a choice.
+    std::vector<std::string> ChoiceMenuAt(QPoint global, const char* picture)
+    {
+        std::vector<std::string> texts;
+        ClickAndAnswerPopUp(global, [&](QMenu& menu) {
+            for (QAction* action : menu.actions())
+                texts.push_back(action->text().toStdString());
+            SaveWidgetPicture(&menu, Environment().ArtefactFile(picture));
+            menu.close();
+        });
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+
+    // The Edit menu's Undo and Delete items as the window, its menu opened with the
+    // mouse, names them.
+    static std::pair<std::string, std::string> UndoAndDeleteNames(QWidget* window)
+    {
+        std::pair<std::string, std::string> names;
+        QMenu* edit = OpenBarMenu(*Bar(window), QStringLiteral("Edit"));
+        if (edit == nullptr || !VEXIL_WAIT_FOR(edit->isVisible()))
+            return names;
+        for (QAction* action : edit->actions()) {
+            const uint32_t command = action->property("menuItemCommand").toUInt();
+            if (command == FourCharCode("undo"))
+                names.first = action->text().remove(QLatin1Char('&')).toStdString();
+            else if (command == FourCharCode("clea"))
+                names.second = action->text().remove(QLatin1Char('&')).toStdString();
+        }
+        CloseBarMenu(*Bar(window), QStringLiteral("Edit"));
+        return names;
+    }
+
+    // Moves the inspector off the point, as a user would on a small screen.
+    static void MoveOffSpot(QWidget* inspector, QPoint spot)
+    {
+        const QRect frame = WaitForFrame(inspector);
+        if (!frame.contains(spot))
+            return;
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const int left = spot.x() + 40 + frame.width() <= screen.right() ? spot.x() + 40 : spot.x() - 40 - frame.width();
+        WmMoveResize(inspector, QRect(QPoint(left, frame.top()), frame.size()));
+        ASSERT_WAIT(!WaitForFrame(inspector).contains(spot));
     }
 
     CTickerID mTicker;
@@ -306,16 +456,39 @@ TEST_F(KeysAndMenusDesktopTest, TabThroughAScansFieldsChangesNothing)
     ASSERT_NE(range, nullptr);
     const QString before = range->currentText();
     std::vector<QWidget*> visited;
-    for (int tab = 0; tab < 16; ++tab) {
-        QWidget* focus = QApplication::focusWidget();
-        XKey(QStringLiteral("Tab"));
-        (void)VEXIL_WAIT_FOR(QApplication::focusWidget() != focus);
-        visited.push_back(QApplication::focusWidget());
-    }
+    for (int tab = 0; tab < 16; ++tab)
+        visited.push_back(PressTab());
     EXPECT_NE(std::find(visited.begin(), visited.end(), window->findChild<QLineEdit*>(QStringLiteral("beginDate"))),
               visited.end());
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_EQ(range->currentText(), before);
+}
+
+// Tab through every field of a trading system's Stops pane changes nothing; a digit
+// typed into a field it reached is a change.
+TEST_F(KeysAndMenusDesktopTest, TabThroughATradingSystemsFieldsChangesNothing)
+{
+    BCarbonEvent::ProcessCommand(FourCharCode("NwTS"));
+    QWidget* window = ActiveWindowOfKind(kTradingSystemWindowKind);
+    ASSERT_NE(window, nullptr);
+    auto* list = window->findChild<QAbstractItemView*>(QStringLiteral("itemList"));
+    ASSERT_NE(list, nullptr);
+    const QModelIndex stops = list->model()->index(kRowStops - 1, 0);
+    XClick(list->viewport()->mapToGlobal(list->visualRect(stops).center()));
+    ASSERT_WAIT(list->currentIndex().row() == kRowStops - 1);
+    std::vector<QLineEdit*> fields;
+    for (int tab = 0; tab < 24; ++tab)
+        if (auto* field = qobject_cast<QLineEdit*>(PressTab()))
+            fields.push_back(field);
+    // The five amounts and the two periods.
+    std::sort(fields.begin(), fields.end());
+    EXPECT_EQ(std::unique(fields.begin(), fields.end()) - fields.begin(), 7);
+    EXPECT_FALSE(window->isWindowModified());
+    for (int tab = 0; tab < 24 && qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr; ++tab)
+        PressTab();
+    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    XKey(QStringLiteral("End 7"));
+    EXPECT_WAIT(window->isWindowModified());
 }
 
 // The toolbar's Layout pop-up: 2x2 marks the suite changed, Ctrl+W asks, and the
@@ -408,9 +581,58 @@ TEST_F(KeysAndMenusDesktopTest, DownInAPortfolioWithNothingSelectedSelectsTheFir
     EXPECT_EQ(rows.front().row(), 0);
 }
 
+// Holidays with the keyboard only: Tab reaches the file list, Down chooses a file,
+// Tab the holidays, Down the first of them, and F2 edits it.
+TEST_F(KeysAndMenusDesktopTest, HolidaysAreChosenAndEditedWithKeysOnly)
+{
+    BDate day;
+    day.SetDate(2030, 7, 4);
+    for (const char* name : {"Alpha", "Beta"}) {
+        CHolidaysDBRec file;
+        file.name = BCFString(name);
+        file.holidays.Insert(CHoliday(day, BCFString::FromUTF8(std::string(name) + " Day")));
+        CHolidaysDB::GetHolidaysDB().AddHolidayFile(file, false, nullptr, nullptr);
+    }
+    BCarbonEvent::ProcessCommand(FourCharCode("HOLI"));
+    QWidget* window = ActiveWindowOfKind(kHolidaysWindowKind);
+    ASSERT_NE(window, nullptr);
+    auto* holidays = static_cast<CHolidaysWindow*>(BWindowController::FindWindowControllerOfKind(kHolidaysWindowKind));
+    auto* files = window->findChild<QAbstractItemView*>(QStringLiteral("fileList"));
+    auto* items = window->findChild<QAbstractItemView*>(QStringLiteral("itemList"));
+    ASSERT_NE(files, nullptr);
+    ASSERT_NE(items, nullptr);
+    // Tab until the list has the keys.
+    const auto tabTo = [](QWidget* list) {
+        for (int tab = 0; tab < 12 && !list->hasFocus(); ++tab)
+            PressTab();
+        return list->hasFocus();
+    };
+    ASSERT_TRUE(tabTo(files));
+    XKey(QStringLiteral("Down Down"));
+    ASSERT_WAIT(holidays->GetFileList().GetSelectedCount() == 1 &&
+                holidays->SelectedFileNames().size() == 1 &&
+                holidays->SelectedFileNames()[0].ToUTF8() == "Beta");
+    ASSERT_TRUE(tabTo(items));
+    XKey(QStringLiteral("Down"));
+    ASSERT_WAIT(holidays->GetItems().GetSelectedCount() == 1);
+    // F2 edits the date; Tab moves to the name, which the typing replaces.
+    XKey(QStringLiteral("F2"));
+    ASSERT_WAIT(holidays->GetItems().IsEditing());
+    XKey(QStringLiteral("Tab"));
+    EXPECT_WAIT(holidays->GetItems().GetEditingColumn() == kFileDBColumnB);
+    XKey(QStringLiteral("K e y e d space D a y Return"));
+    EXPECT_WAIT(!holidays->GetItems().IsEditing());
+    const BVector<CHoliday> beta = HolidayEditorKind::GetItemsOf("Beta");
+    ASSERT_EQ(beta.GetCount(), 1);
+    EXPECT_EQ(beta[0].name.ToUTF8(), "Keyed Day");
+    EXPECT_EQ(beta[0].date, day);
+    EXPECT_EQ(HolidayEditorKind::GetItemsOf("Alpha")[0].name.ToUTF8(), "Alpha Day");
+}
+
 // A text item just placed takes the keys typed next. A click on it later leaves the
-// chart active: Ctrl+C copies it as the chart's Copy does and Delete removes it; the
-// quote editor's Edit menu then names its own Delete.
+// chart active: Ctrl+C copies it as the chart's Copy does, the inspector's text field
+// clicked edits its text, and Delete removes it; the quote editor's Edit menu then
+// names its own Delete.
 TEST_F(KeysAndMenusDesktopTest, AClickOnATextItemLeavesTheKeysWithTheChart)
 {
     CChartWindow* chart = OpenChart(mTicker);
@@ -440,26 +662,54 @@ TEST_F(KeysAndMenusDesktopTest, AClickOnATextItemLeavesTheKeysWithTheChart)
     // Back in the chart, a click on the item selects it again, this time without
     // taking the keys from the chart. On a small screen the inspector is first moved
     // off the item, as a user would.
-    const QRect inspectorFrame = WaitForFrame(inspector->GetWindowRef());
-    if (inspectorFrame.contains(spot)) {
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const int left = spot.x() + 40 + inspectorFrame.width() <= screen.right()
-                             ? spot.x() + 40
-                             : spot.x() - 40 - inspectorFrame.width();
-        WmMoveResize(inspector->GetWindowRef(), QRect(QPoint(left, inspectorFrame.top()), inspectorFrame.size()));
-        ASSERT_WAIT(!WaitForFrame(inspector->GetWindowRef()).contains(spot));
-    }
-    WmActivate(window);
-    ASSERT_WAIT(window->isActiveWindow());
-    XClick(spot);
-    ASSERT_WAIT(view->GetSelectionKind() == kChartSelectTextItem);
-    EXPECT_WAIT(inspector->GetItemKind() == uint32_t(kChartSelectTextItem));
-    EXPECT_TRUE(window->isActiveWindow());
+    ASSERT_NO_FATAL_FAILURE(MoveOffSpot(inspector->GetWindowRef(), spot));
+    const auto selectWithAClick = [&] {
+        WmActivate(window);
+        ASSERT_WAIT(window->isActiveWindow());
+        XClick(spot);
+        ASSERT_WAIT(view->GetSelectionKind() == kChartSelectTextItem);
+        EXPECT_WAIT(inspector->GetItemKind() == uint32_t(kChartSelectTextItem));
+        EXPECT_TRUE(window->isActiveWindow());
+    };
+    ASSERT_NO_FATAL_FAILURE(selectWithAClick());
+
+    // Ctrl+C puts on the clipboard what the chart's Edit > Copy, clicked, puts there.
+    const auto clipboardNow = [] {
+        std::vector<std::pair<QString, QByteArray>> held;
+        if (const QMimeData* data = QApplication::clipboard()->mimeData())
+            for (const QString& format : data->formats())
+                held.emplace_back(format, data->data(format));
+        return held;
+    };
     QApplication::clipboard()->clear();
     XKey(QStringLiteral("ctrl+c"));
-    EXPECT_WAIT(QApplication::clipboard()->mimeData() != nullptr &&
-                !QApplication::clipboard()->mimeData()->formats().isEmpty());
+    ASSERT_WAIT(!clipboardNow().empty());
+    const auto byKey = clipboardNow();
+    QApplication::clipboard()->clear();
+    QAction* copy = OpenMenuAndFind(*Bar(window), QStringLiteral("Edit"), QStringLiteral("Copy"));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->isEnabled());
+    QMenu* chartEdit = BarMenu(*Bar(window), QStringLiteral("Edit"));
+    ASSERT_WAIT(chartEdit->isVisible());
+    XClick(chartEdit->mapToGlobal(chartEdit->actionGeometry(copy).center()));
+    ASSERT_WAIT(!clipboardNow().empty());
+    EXPECT_EQ(clipboardNow(), byKey);
     EXPECT_EQ(TextItemCount(*view), before + 1);
+
+    // The inspector's text field, clicked, takes the keys and edits the item's text.
+    QPlainTextEdit* field = nullptr;
+    for (QPlainTextEdit* each : inspector->GetWindowRef()->findChildren<QPlainTextEdit*>())
+        if (each->isVisible() && !each->isReadOnly())
+            field = each;
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("Hi"));
+    XClick(Middle(field));
+    ASSERT_WAIT(field->hasFocus());
+    XKey(QStringLiteral("ctrl+End exclam"));
+    EXPECT_WAIT(TextItemTexts(*view) == std::vector<std::string>{"Hi!"});
+
+    // Delete, with the item selected by a click again, removes it.
+    ASSERT_NO_FATAL_FAILURE(selectWithAClick());
     XKey(QStringLiteral("Delete"));
     EXPECT_WAIT(TextItemCount(*view) == before);
 
@@ -475,6 +725,193 @@ TEST_F(KeysAndMenusDesktopTest, AClickOnATextItemLeavesTheKeysWithTheChart)
             clear = action->text().remove(QLatin1Char('&')).toStdString();
     CloseBarMenu(*Bar(quotes), QStringLiteral("Edit"));
     EXPECT_TRUE(clear == "Clear" || clear == "Delete") << clear;
+}
+
+// A click where two line studies cross, nothing selected, offers them by their kinds'
+// names; two of one kind by their legends.
+TEST_F(KeysAndMenusDesktopTest, AClickOnOverlappingStudiesOffersThemByName)
+{
+    CChartWindow* chart = nullptr;
+    CChartView* view = OpenTwoBarChart(chart);
+    ASSERT_NE(view, nullptr);
+    const CQuoteLineSeries& series = view->GetQuoteSeries();
+    // Half way up from the first close, which the vertical line stands on: the close's
+    // line, rising to the second bar, is then half way along.
+    const double price = (series[0].close.GetDouble() + series[1].close.GetDouble()) / 2;
+    const auto add = [&](int32_t kind, double at) { AddLineStudy(*view, kind, at); };
+    const auto clear = [&] {
+        for (const auto& pane : view->GetChart().panes.items)
+            for (const auto& axis : pane->axes.items)
+                axis->lineStudies.items.clear();
+        view->RebuildViews(-1, -1);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(add(kHorizontalLine, price));
+    ASSERT_NO_FATAL_FAILURE(add(kVerticalLine, 0));
+    view->SetSelection(kChartSelectNone, 0, false);
+    std::optional<QPoint> crossing = PointOnStudies(*view, 2);
+    ASSERT_TRUE(crossing.has_value());
+    EXPECT_EQ(ChoiceMenuAt(*crossing, "choice-menu-two-kinds.png"),
+              (std::vector<std::string>{"Horizontal Line", "Vertical Line"}));
+
+    // Two horizontal lines so close that one point is on both: their legends, which
+    // give their prices.
+    clear();
+    ASSERT_NO_FATAL_FAILURE(add(kHorizontalLine, price));
+    ASSERT_NO_FATAL_FAILURE(add(kHorizontalLine, price + 0.01));
+    view->SetSelection(kChartSelectNone, 0, false);
+    crossing = PointOnStudies(*view, 2);
+    ASSERT_TRUE(crossing.has_value());
+    const std::vector<std::string> twins = ChoiceMenuAt(*crossing, "choice-menu-one-kind.png");
+    ASSERT_EQ(twins.size(), 2u);
+    EXPECT_NE(twins[0], twins[1]);
+    for (const std::string& name : twins)
+        EXPECT_EQ(name.rfind("Horizontal Line: ", 0), 0u) << name;
+}
+
+// A line study, then a text item, then a quote editor's row selected in turn: each
+// window's Edit menu names its own items and its own last edit.
+TEST_F(KeysAndMenusDesktopTest, EachWindowsEditMenuNamesItsOwnItems)
+{
+    CQuotesWindow::OpenForTicker(mTicker);
+    QWidget* quotes = ActiveWindowOfKind(kQuotesWindowKind);
+    ASSERT_NE(quotes, nullptr);
+    auto* rows = quotes->findChild<QAbstractItemView*>(QStringLiteral("lines"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_GE(rows->model()->rowCount(), 2);
+    const auto selectARow = [&](int row) {
+        XClick(rows->viewport()->mapToGlobal(rows->visualRect(rows->model()->index(row, 0)).center()));
+        ASSERT_WAIT(rows->selectionModel()->isSelected(rows->model()->index(row, 0)));
+    };
+    ASSERT_NO_FATAL_FAILURE(selectARow(0));
+    const auto quotesBefore = UndoAndDeleteNames(quotes);
+    EXPECT_TRUE(quotesBefore.second == "Clear" || quotesBefore.second == "Delete") << quotesBefore.second;
+
+    CChartWindow* chart = nullptr;
+    CChartView* view = OpenTwoBarChart(chart);
+    ASSERT_NE(view, nullptr);
+    QWidget* window = chart->GetWindowRef();
+    QWidget* area = view->GetView();
+
+    // A line study, clicked.
+    const CQuoteLineSeries& series = view->GetQuoteSeries();
+    ASSERT_NO_FATAL_FAILURE(
+        AddLineStudy(*view, kHorizontalLine, (series[0].close.GetDouble() + series[1].close.GetDouble()) / 2));
+    const std::optional<QPoint> onLine = PointOnStudies(*view, 1);
+    ASSERT_TRUE(onLine.has_value());
+    XClick(*onLine);
+    ASSERT_WAIT(view->GetSelectionKind() == kChartSelectLineStudy);
+    const auto afterLine = UndoAndDeleteNames(window);
+    EXPECT_EQ(afterLine.second, "Remove Horizontal Line");
+
+    // A text item placed, typed, then selected with a click; the inspector the line's
+    // selection showed is first moved off the spot.
+    const QPoint spot = area->mapToGlobal(QPoint(area->width() / 3, area->height() / 4));
+    if (CChartInspectorWindow* shown = CChartInspectorWindow::FindChartInspectorWindow();
+        shown != nullptr && shown->GetWindowRef()->isVisible()) {
+        ASSERT_NO_FATAL_FAILURE(MoveOffSpot(shown->GetWindowRef(), spot));
+        WmActivate(window);
+        ASSERT_WAIT(window->isActiveWindow());
+    }
+    BCarbonEvent::ProcessCommand(FourCharCode("ATxt"));
+    XClick(spot);
+    CChartInspectorWindow* inspector = CChartInspectorWindow::FindChartInspectorWindow();
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_WAIT(inspector->GetWindowRef()->isActiveWindow() &&
+                qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()) != nullptr);
+    XKey(QStringLiteral("H i"));
+    ASSERT_WAIT(TextItemTexts(*view) == std::vector<std::string>{"Hi"});
+    ASSERT_NO_FATAL_FAILURE(MoveOffSpot(inspector->GetWindowRef(), spot));
+    WmActivate(window);
+    ASSERT_WAIT(window->isActiveWindow());
+    XClick(spot);
+    ASSERT_WAIT(view->GetSelectionKind() == kChartSelectTextItem);
+    const auto afterText = UndoAndDeleteNames(window);
+    EXPECT_EQ(afterText.second, "Remove Text Item");
+    EXPECT_NE(afterText.first, quotesBefore.first);
+
+    // A row of the quote editor: its own Delete and its own Undo.
+    WmActivate(quotes);
+    ASSERT_WAIT(quotes->isActiveWindow());
+    ASSERT_NO_FATAL_FAILURE(selectARow(1));
+    EXPECT_EQ(UndoAndDeleteNames(quotes), quotesBefore);
+}
+
+// Save As Template's boxes, each tried alone: the template, applied to another
+// ticker's chart, brings its date axis only with the first and its line studies (in
+// place of the chart's own) only with the second.
+TEST_F(KeysAndMenusDesktopTest, EachTemplateBoxBringsWhatItSays)
+{
+    struct Case
+    {
+        const char* box;
+        const char* name;
+        bool dateAxis;
+    };
+    const Case cases[] = {{"templateBox1", "AxisOnly", true}, {"templateBox2", "StudiesOnly", false}};
+    const CTickerID other = KnownPortfolioTicker("OTHR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The template: a chart zoomed in, with a horizontal line.
+        CChartWindow* source = OpenChart(mTicker);
+        ASSERT_NE(source, nullptr);
+        Activate(source->GetWindowRef());
+        CChartView* view = source->GetChartView(source->GetSuite().doc.currentChart);
+        ASSERT_NE(view, nullptr);
+        const int32_t spacing = view->GetChart().xAxis.barSpacing;
+        BCarbonEvent::ProcessCommand(FourCharCode("ZmIn"));
+        BCarbonEvent::ProcessCommand(FourCharCode("ZmIn"));
+        const int32_t zoomed = view->GetChart().xAxis.barSpacing;
+        ASSERT_NE(zoomed, spacing);
+        ASSERT_NO_FATAL_FAILURE(AddLineStudy(*view, kHorizontalLine, 9.5));
+        ASSERT_TRUE(ChooseFromPopUp(source->GetToolbarItem(CChartWindow::kTemplatesToolbarItem).GetView(),
+                                    QStringLiteral("Save Current Chart Settings as a Template"), true));
+        ASSERT_WAIT(source->GetChildSheet() != nullptr);
+        QWidget* sheet = source->GetChildSheet()->GetWindowRef();
+        WaitForFrame(sheet);
+        ASSERT_WAIT(sheet->isActiveWindow());
+        for (const char* name : {"templateBox1", "templateBox2"}) {
+            auto* box = sheet->findChild<QCheckBox*>(QString::fromLatin1(name));
+            ASSERT_NE(box, nullptr) << name;
+            if (box->isChecked() != (std::string(name) == c.box))
+                XClick(Middle(box));
+            EXPECT_WAIT(box->isChecked() == (std::string(name) == c.box)) << name;
+        }
+        SaveWidgetPicture(sheet, Environment().ArtefactFile(std::string("template-sheet-") + c.name + ".png"));
+        auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        ASSERT_NE(field, nullptr);
+        XClick(Middle(field));
+        ASSERT_WAIT(field->hasFocus());
+        XKey(QStringLiteral("ctrl+a"));
+        QString keys;
+        for (const char* at = c.name; *at != 0; ++at)
+            keys += QString(QChar(*at)) + QLatin1Char(' ');
+        XKey(keys + QStringLiteral("Return"));
+        ASSERT_WAIT(fs::exists(GetDataFolders().templates / c.name));
+        source->SetModified(false);
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+
+        // Another ticker's chart, with a vertical line of its own, takes the template.
+        CChartWindow* target = OpenChart(other);
+        ASSERT_NE(target, nullptr);
+        Activate(target->GetWindowRef());
+        CChartView* targetView = target->GetChartView(target->GetSuite().doc.currentChart);
+        ASSERT_NE(targetView, nullptr);
+        ASSERT_EQ(targetView->GetChart().xAxis.barSpacing, spacing);
+        ASSERT_NO_FATAL_FAILURE(AddLineStudy(*targetView, kVerticalLine, 0));
+        target->SetModified(false);
+        ASSERT_TRUE(ChooseFromPopUp(target->GetToolbarItem(CChartWindow::kTemplatesToolbarItem).GetView(),
+                                    QString::fromLatin1(c.name)));
+        ASSERT_WAIT(target->GetWindowRef()->isWindowModified());
+        targetView = target->GetChartView(target->GetSuite().doc.currentChart);
+        EXPECT_EQ(targetView->GetChart().xAxis.barSpacing, c.dateAxis ? zoomed : spacing);
+        EXPECT_EQ(LineStudyKinds(*targetView),
+                  std::vector<int32_t>{c.dateAxis ? int32_t(kVerticalLine) : int32_t(kHorizontalLine)});
+        target->SetModified(false);
+        BWindowController::CloseAllWindows();
+        FlushDeferredDeletes();
+    }
 }
 
 // "Show the navigator" decides whether a new chart shows its ticker list.
