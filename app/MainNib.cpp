@@ -106,7 +106,7 @@ std::shared_ptr<MenuModel> MakeMainMenuBar()
                           {"Cut", "cut ", {Key(u'X')}},
                           {"Copy", "copy", {Key(u'C')}},
                           {"Paste", "past", {Key(u'V')}},
-                          {"Clear", "clea"},
+                          {"Delete", "clea"},
                           {"Select All", "sall", {Key(u'A')}},
                           kSeparator,
                           {"Check Syntax", "Synt"},

@@ -266,7 +266,7 @@ TEST_F(EditKeysTest, EditMenuCopiesAndPastesInTheFocusedFormulaEditorAndTextFiel
     EXPECT_EQ(GetClipboard().GetText().ToUTF8(), "Close > 10");
     EditItem(*bar, "Paste");
     EditItem(*bar, "Select All");
-    EditItem(*bar, "Clear");
+    EditItem(*bar, "Delete");
     EXPECT_EQ(editor->toPlainText(), QString());
 
     ASSERT_NE(CDialDataWindow::ShowDialDataWindow(), nullptr);

@@ -724,7 +724,7 @@ TEST_F(KeysAndMenusDesktopTest, AClickOnATextItemLeavesTheKeysWithTheChart)
         if (action->property("menuItemCommand").toUInt() == FourCharCode("clea"))
             clear = action->text().remove(QLatin1Char('&')).toStdString();
     CloseBarMenu(*Bar(quotes), QStringLiteral("Edit"));
-    EXPECT_TRUE(clear == "Clear" || clear == "Delete") << clear;
+    EXPECT_EQ(clear, "Delete");
 }
 
 // A click where two line studies cross, nothing selected, offers them by their kinds'
@@ -785,7 +785,7 @@ TEST_F(KeysAndMenusDesktopTest, EachWindowsEditMenuNamesItsOwnItems)
     };
     ASSERT_NO_FATAL_FAILURE(selectARow(0));
     const auto quotesBefore = UndoAndDeleteNames(quotes);
-    EXPECT_TRUE(quotesBefore.second == "Clear" || quotesBefore.second == "Delete") << quotesBefore.second;
+    EXPECT_EQ(quotesBefore.second, "Delete");
 
     CChartWindow* chart = nullptr;
     CChartView* view = OpenTwoBarChart(chart);

@@ -88,7 +88,7 @@ TEST_F(MainMenuBarTest, SixMenusCarryTheirItemsAndKeys)
         {"Edit", "Cut", keys({"Ctrl+X"})},
         {"Edit", "Copy", keys({"Ctrl+C"})},
         {"Edit", "Paste", keys({"Ctrl+V"})},
-        {"Edit", "Clear", {}},
+        {"Edit", "Delete", {}},
         {"Edit", "Select All", keys({"Ctrl+A"})},
         {"Edit", "Password...", {}},
         {"Quotes", "Audit Ticker", {}},
