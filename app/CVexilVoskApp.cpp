@@ -152,6 +152,7 @@ void CVexilVoskApp::RunStartupSteps()
 {
     using namespace vexil;
     BApplication::Startup();
+    HoldDeferredStartup(true);
     mDisplayPrefsLoaded = true;
     mModel = std::make_unique<CApplicationModel>(*this);
     mDirector = std::make_unique<LModelDirector>(mModel.get());
@@ -187,6 +188,7 @@ void CVexilVoskApp::RunStartupSteps()
     LoadStartupPreferences();
     mSubsystemPrefsLoaded = true;
     RunApplicationHook(hook::kSetMenuTexts, [this] { SetApplicationMenuTexts(); });
+    HoldDeferredStartup(false);
 }
 
 void CVexilVoskApp::SetApplicationMenuTexts()

@@ -33,6 +33,9 @@ constexpr const char* kScan = "Summation(C, 10) / 10 > Summation(C, 50) / 50 AND
 constexpr const char* kLookBack = "Ref(C, -5) + Change(C, 10)";
 constexpr const char* kConditional = "If(C > O, H - C, C - L)";
 constexpr const char* kPrevious = "X := Prev() + C; X";
+// Fraction and Modulus over prices and volumes: the remainders of scaled values.
+constexpr const char* kRemainders = "Frac(C * 3.7) + Mod(V, 7) + Frac(H / 3) + Mod(C * 100, 13) + Frac(L) + Mod(O, 0.25)";
+
 constexpr const char* kArithmetic =
     "(C + O) * 2 - H / 3 + L * 1.5 - V / 1000 + C * C / 100 - O + H - L * 0.5 + C / 2 + 1 - O * 0.1 + H - 2 * L + C";
 
@@ -273,6 +276,7 @@ BENCHMARK_CAPTURE(EvaluatePrepared, Previous, kPrevious)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluateValuesOnly, Previous, kPrevious)->Apply(Sizes);
 BENCHMARK_CAPTURE(HandLoop, Previous, HandPrevious)->Apply(Sizes);
 BENCHMARK_CAPTURE(HandLoopLines, Previous, HandPrevious)->Apply(Sizes);
+BENCHMARK_CAPTURE(EvaluatePrepared, Remainders, kRemainders)->Apply(Sizes);
 BENCHMARK_CAPTURE(ParseAndEvaluate, Arithmetic, kArithmetic)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluatePrepared, Arithmetic, kArithmetic)->Apply(Sizes);
 BENCHMARK_CAPTURE(EvaluateValuesOnly, Arithmetic, kArithmetic)->Apply(Sizes);

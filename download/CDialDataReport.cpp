@@ -12,8 +12,10 @@
 #include "foundation/ErrorTexts.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/LineEnds.h"
+#include "foundation/ProcessContext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -27,6 +29,12 @@ BCFString Number(int32_t value)
 {
     return BCFString::FromInteger(value);
 }
+
+// Whether this session has already told the user that a log could not be written.
+struct LogWriteNotice
+{
+    std::atomic<bool> told{false};
+};
 
 void AppendReportHeader(BCFStringMut& report, const CDialDataSessionRec& request)
 {
@@ -265,6 +273,14 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
     GetLastReport(previous, stamp);
     // Shown and saved as text: every line ends with a line feed.
     const BCFString text = vexil::WithLineFeeds(report);
+    const BCFString failure = vexil::download::WriteDialDataLogs(text, vexil::WithLineFeeds(totals.distributionsText));
+    // A log that cannot be written is told once a session, in the report the user reads.
+    if (failure.IsNotEmpty() && vexil::ProcessContext::Exists() &&
+        !vexil::ProcessContext::Current().Get<LogWriteNotice>().told.exchange(true))
+    {
+        report.AppendParagraph(ReportText("* This report could not be kept in the Dial Data logs: "), &failure);
+        SetLastReport(vexil::WithLineFeeds(report), std::max(int64_t(GetMicroseconds()), stamp + 1));
+        return;
+    }
     SetLastReport(text, std::max(int64_t(GetMicroseconds()), stamp + 1));
-    vexil::download::WriteDialDataLogs(text, vexil::WithLineFeeds(totals.distributionsText));
 }

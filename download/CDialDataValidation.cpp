@@ -6,6 +6,7 @@
 #include "foundation/BException.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/FolderWalk.h"
+#include "foundation/TypedTextRules.h"
 #include "quotes/CVadovuRurozeDB.h"
 
 namespace {
@@ -36,7 +37,8 @@ void CDialData::ValidateAccount(const CDialDataAccountRec& account)
         throw BException(100);
     if (!account.accountPassword.IsNotEmpty())
         throw BException(101);
-    if (!account.domain.IsNotEmpty())
+    // A host of blanks is no host: the service would be asked for a name it cannot find.
+    if (IsBlankText(account.domain))
         throw BException(102);
 }
 

@@ -1,11 +1,14 @@
 #include "download/DialDataLogs.h"
 
 #include "foundation/BCFStringMut.h"
+#include "foundation/BException.h"
 #include "foundation/BFile.h"
+#include "foundation/ErrorTexts.h"
 #include "foundation/LineEnds.h"
 #include "foundation/StSafeSave.h"
 #include "quotes/CDataFoldersRec.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -36,8 +39,9 @@ std::optional<BCFString> ReadLog(const std::filesystem::path& folder, const char
     }
 }
 
-void WriteLog(const std::filesystem::path& folder, const char* name, const BCFString& entry,
-              const BCFString& separator)
+// Why the log could not be written; empty when it was.
+BCFString WriteLog(const std::filesystem::path& folder, const char* name, const BCFString& entry,
+                   const BCFString& separator)
 {
     BCFStringMut text(entry);
     if (const std::optional<BCFString> old = ReadLog(folder, name))
@@ -45,19 +49,24 @@ void WriteLog(const std::filesystem::path& folder, const char* name, const BCFSt
     // A log written before line feeds were used is converted whole, so the file has one kind of line end.
     const std::string bytes =
         vexil::download::CutToCharacters(vexil::WithLineFeeds(text), vexil::download::kLogCharacterLimit).ToUTF8();
+    // The report is kept by the task whatever becomes of its log; the safe save
+    // creates the file only once its whole text is written.
     try
     {
         BFile file(folder, BCFString(name), kLogAnyCreator, kLogTextType);
-        if (!file.Exists())
-            (void)file.Create();
         vexil::StSafeSave::Save(file, [&bytes](BStream& stream) {
             stream.WriteBytes(bytes.data(), int32_t(bytes.size()));
         });
     }
-    catch (...)
+    catch (const BException& e)
     {
-        // The report is kept by the task whatever becomes of its log.
+        return GetErrorMessage(e);
     }
+    catch (const std::exception& e)
+    {
+        return BCFString::FromUTF8(e.what());
+    }
+    return BCFString();
 }
 
 } // namespace
@@ -76,21 +85,30 @@ BCFString CutToCharacters(const BCFString& text, int32_t limit)
     return BCFString(std::u16string(units.substr(0, end)));
 }
 
-void WriteDialDataLogs(const BCFString& report, const BCFString& distributions)
+BCFString WriteDialDataLogs(const BCFString& report, const BCFString& distributions)
 {
     std::filesystem::path folder;
     try
     {
         folder = GetDataFolders().logs;
     }
-    catch (...)
+    catch (const BException& e)
     {
-        return;
+        return GetErrorMessage(e);
     }
-    WriteLog(folder, "Dial Data Results Log", report,
-             BCFString("================================================\n\n"));
-    if (distributions.IsNotEmpty())
-        WriteLog(folder, "Dial Data Mutual Fund Distributions Log", distributions, BCFString("----------\n"));
+    catch (const std::exception& e)
+    {
+        return BCFString::FromUTF8(e.what());
+    }
+    BCFString failure = WriteLog(folder, "Dial Data Results Log", report,
+                                 BCFString("================================================\n\n"));
+    if (distributions.IsNotEmpty()) {
+        const BCFString more =
+            WriteLog(folder, "Dial Data Mutual Fund Distributions Log", distributions, BCFString("----------\n"));
+        if (!failure.IsNotEmpty())
+            failure = more;
+    }
+    return failure;
 }
 
 } // namespace vexil::download

@@ -15,7 +15,8 @@ BCFString CutToCharacters(const BCFString& text, int32_t limit);
 // Puts report above the results log (with a line of 48 "=" between) and, when
 // distributions is not empty, it above the distributions log (10 "-" between). A log
 // that cannot be read is rewritten with the new entry alone; one that cannot be
-// written is left as it was. Never throws.
-void WriteDialDataLogs(const BCFString& report, const BCFString& distributions);
+// written is left as it was (none is created). Never throws; answers why a log could
+// not be written, empty when both were.
+BCFString WriteDialDataLogs(const BCFString& report, const BCFString& distributions);
 
 } // namespace vexil::download

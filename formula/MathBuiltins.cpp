@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 // Degrees per radian as the trigonometric functions have always converted; a
@@ -74,6 +75,18 @@ void WindowFunction(int32_t id, const CCustomIndicatorEvalDataArrayRec& s, int64
     valid.Apply(out, s, common);
 }
 
+// The exact floating-point remainder of x by y, with the sign of x. Whole values
+// below 2^53 (prices and volumes in scaled units are) take the integer remainder:
+// the same value, without the library's bit-by-bit loop, which costs a formula over
+// many bars several times its time.
+double ExactRemainder(double x, double y)
+{
+    constexpr double kWhole = 9007199254740992.0;   // 2^53
+    if (y != 0 && std::fabs(x) < kWhole && std::fabs(y) < kWhole && x == std::trunc(x) && y == std::trunc(y))
+        return double(int64_t(x) % int64_t(y));
+    return std::fmod(x, y);
+}
+
 // The rule of one function at one line: x and y are the arguments' scaled values,
 // p the constant argument and step the scaled size of one rounding step (10^(5 - d)
 // for d decimals). Rounding works on the scaled value, which holds the exact
@@ -94,7 +107,7 @@ double Rule(int32_t id, double x, double y, BPrice p, double step)
     case 71: {
         // x - floor(x) by the exact remainder: dividing and multiplying back loses
         // the digits past 2^53 scaled units and can land outside [0, 1).
-        double fraction = std::fmod(x, kScale);
+        double fraction = ExactRemainder(x, kScale);
         if (fraction < 0)
             fraction += kScale;
         return std::round(fraction) >= kScale ? 0.0 : fraction;
@@ -106,7 +119,7 @@ double Rule(int32_t id, double x, double y, BPrice p, double step)
     case 75:
         return y < x ? y : x;
     case 76:
-        return std::fmod(x, y);   // exact for every pair, with the sign of x
+        return ExactRemainder(x, y);   // exact for every pair, with the sign of x
     case 77:
         return std::pow(x / kScale, p.GetDouble()) * kScale;
     case 78:

@@ -91,6 +91,7 @@ BCFString GetFileManagerErrorText(int32_t code)
     case -61:
     case -5000: return ErrorText("Permissions error (or the file may be locked)");
     case -120: return ErrorText("Directory not found");
+    case -1302: return ErrorText("A folder is where the file should be");
     default: return GetOSErrorNumberText(code);
     }
 }

@@ -56,6 +56,11 @@ uint64_t PortfolioColumnsUsingHolidays(const CPortfolioDocRec& doc,
     });
 }
 
+uint64_t PortfolioColumnsUsingToday(const CPortfolioDocRec& doc)
+{
+    return CollectColumns(doc, [](const CPortfolioColRec& column) { return column.kind == kPortfolioKindDaysOwned; });
+}
+
 int32_t PortfolioCustomTradeLabel(const CPortfolioColRec& column)
 {
     if (column.kind != kPortfolioKindTradeData)

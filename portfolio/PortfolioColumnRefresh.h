@@ -31,6 +31,10 @@ uint64_t PortfolioColumnsMissingDocument(const CPortfolioDocRec& doc, const std:
 uint64_t PortfolioColumnsUsingHolidays(const CPortfolioDocRec& doc,
                                        const std::function<bool(const BCFString&)>& calendarExists);
 
+// Columns whose cells depend on today's date: Days Owned (212), which counts to
+// today for a trade not sold.
+uint64_t PortfolioColumnsUsingToday(const CPortfolioDocRec& doc);
+
 // The label (0 to 11) a Trade Data column (200) takes its title from when it
 // shows a custom field: fields 17 to 22 labels 0 to 5, 24 label 8, 25 label 9;
 // -1 for every other column.

@@ -7,6 +7,7 @@
 #include "foundation/FileDamage.h"
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSemaphoreLock.h"
+#include "foundation/TypedTextRules.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CHolidaysDB.h"
 #include "quotes/CTickerMappingDB.h"
@@ -331,7 +332,8 @@ void NamedListsDB<Kind>::RemoveItems(const BCFString& name, const BVector<Item>&
 template <class Kind>
 void NamedListsDB<Kind>::CheckFileName(const BCFString& name)
 {
-    if (name.GetLength() == 0)
+    // A name of blanks would list as no name.
+    if (IsBlankText(name))
         Fail(kNamedListNameEmpty);
     if (name.GetLength() > kMaxNamedListNameLength)
         Fail(kNamedListNameTooLong);

@@ -10,6 +10,7 @@
 #include "textimport/CUTIDocumentJob.h"
 #include "textimport/CUTISpecsDB.h"
 #include "textimport/CUTITextJob.h"
+#include "textimport/ProcessorTexts.h"
 #include "textimport/UTIReport.h"
 #include "textimport/UTISourceHeader.h"
 
@@ -139,8 +140,20 @@ void CUTIQueue::AddToLog(const BCFString& text)
 
 void CUTIQueue::FlushLog()
 {
-    if (!mLogBlock.empty())
-        vexil::PrependToLog(std::exchange(mLogBlock, {}));
+    if (mLogBlock.empty())
+        return;
+    const BCFString failure = vexil::PrependToLog(std::exchange(mLogBlock, {}));
+    StSemaphoreLock lock(mListLock);
+    const std::vector<int32_t> jobs = std::exchange(mUnloggedJobs, {});
+    if (!failure.IsNotEmpty() || mToldLogFailure)
+        return;
+    mToldLogFailure = true;
+    const BCFString line = vexil::ProcessorText("* This report could not be kept in the import log: ") + failure +
+                           BCFString("\n");
+    for (const int32_t id : jobs)
+        if (const int32_t i = FindCompletedLocked(id); i >= 0)
+            mCompleted.items[size_t(i)].report = mCompleted.items[size_t(i)].report + BCFString("\n") + line;
+    TouchLocked();
 }
 
 bool CUTIQueue::RunJob(int32_t id)
@@ -504,6 +517,7 @@ void CUTIQueue::CompleteJob(const CUTIJob& job, const BCFString& report, bool dr
     done.result = result;
     done.errorCount = errorCount;
     mCompleted.Insert(done);
+    mUnloggedJobs.push_back(job.id);
 }
 
 void CUTIQueue::Halt(const UTIHaltDetails& details, int32_t state)

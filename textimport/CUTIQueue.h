@@ -188,6 +188,8 @@ private:
     // Runs one job of either kind; false when quit arrived during it.
     bool RunJob(int32_t id);
     // Writes the kept log texts, newest first (the queue's task, or after it ended).
+    // A log that cannot be written is told once a session, in the reports of the jobs
+    // it should have kept: their window promises the log.
     void FlushLog();
 
     BMPQueue mJobQueue;
@@ -196,6 +198,8 @@ private:
     BVectorSorted<CUTIJob> mPending{0};
     BVectorSorted<CUTICompletedJob> mCompleted{0};
     std::vector<int32_t> mRemovedRunning;   // removed while first in line; never completed
+    std::vector<int32_t> mUnloggedJobs;     // completed jobs whose log texts wait to be written
+    bool mToldLogFailure = false;           // a log that could not be written was told, once a session
     uint64_t mChangeStamp = 0;
     BMPSemaphore mStatusLock{1, 1};
     bool mPaused = false;

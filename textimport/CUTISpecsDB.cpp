@@ -6,6 +6,7 @@
 #include "foundation/BStream.h"
 #include "foundation/StOpenForRead.h"
 #include "foundation/StSemaphoreLock.h"
+#include "foundation/TypedTextRules.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/ProcessSlot.h"
 #include "quotes/SideDatabaseFiles.h"
@@ -185,7 +186,8 @@ void CUTISpecsDB::GetAllRecords(std::vector<CUTISpecsDBRec>& records)
 
 void CUTISpecsDB::CheckName(const BCFString& name)
 {
-    if (name.GetLength() == 0)
+    // A name of blanks would list as no name.
+    if (IsBlankText(name))
         Fail(vexil::kUTISpecsNameEmpty);
     if (name.GetLength() >= 32)
         Fail(vexil::kUTISpecsNameTooLong);

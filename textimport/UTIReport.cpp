@@ -4,6 +4,7 @@
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/ErrorTexts.h"
 #include "foundation/LineEnds.h"
 #include "foundation/StSafeSave.h"
 #include "quotes/CDataFoldersRec.h"
@@ -265,9 +266,9 @@ std::u16string LogEntry(const BCFString& text)
     return entry;
 }
 
-void AppendLog(const BCFString& text)
+BCFString AppendLog(const BCFString& text)
 {
-    PrependToLog(LogEntry(text));
+    return PrependToLog(LogEntry(text));
 }
 
 BCFString ReadUTILog()
@@ -279,7 +280,7 @@ BCFString ReadUTILog()
     return in.bad() ? BCFString("") : BCFString::FromUTF8(bytes);
 }
 
-void PrependToLog(std::u16string content)
+BCFString PrependToLog(std::u16string content)
 {
     try
     {
@@ -297,10 +298,16 @@ void PrependToLog(std::u16string content)
         BFile file(GetDataFolders().logs, BCFString(kLogFileName), FourCharCode("????"), FourCharCode("TEXT"));
         StSafeSave::Save(file, [&utf8](BStream& out) { out.WriteBytes(utf8.data(), int32_t(utf8.size())); });
     }
-    catch (...)
+    // The log never fails a job; the caller tells the user it was not written.
+    catch (const BException& e)
     {
-        // The log is best effort and never fails a job.
+        return GetErrorMessage(e);
     }
+    catch (const std::exception& e)
+    {
+        return BCFString::FromUTF8(e.what());
+    }
+    return BCFString();
 }
 
 } // namespace vexil

@@ -82,10 +82,11 @@ UTIReportTexts BuildDocumentReport(const CUTIJob& job, const UTIDocumentJobOutco
 void WriteImportReport(CUTIQueue& queue, const CUTIJob& job, const UTITextJobOutcome& outcome);
 void WriteDocumentReport(CUTIQueue& queue, const CUTIJob& job, const UTIDocumentJobOutcome& outcome);
 // Puts text and a separator in front of the log and keeps its first 100,000
-// characters, cut between characters. Saved atomically; every error is ignored.
-void AppendLog(const BCFString& text);
+// characters, cut between characters. Saved atomically: a log that cannot be written
+// stays as it was (none is created), and the answer is why; empty when written.
+BCFString AppendLog(const BCFString& text);
 // The same for texts already joined, each followed by its separator, newest first.
-void PrependToLog(std::u16string block);
+BCFString PrependToLog(std::u16string block);
 // text and the separator that follows each report in the log.
 std::u16string LogEntry(const BCFString& text);
 std::filesystem::path GetUTILogPath();

@@ -166,6 +166,10 @@ protected:
     // The timers' members.
     void SynchronizePreferences(TTimer<BApplication>& timer);
     void FireDeferredStartup(TTimer<BApplication>& timer);
+    // Holds the deferred start-up while a subclass's own start-up steps run: an alert
+    // that a failing step raises runs an event loop of its own, which would otherwise
+    // open windows behind it. Released, it runs on the next turn of the loop.
+    void HoldDeferredStartup(bool hold) { mDeferredStartupTimer.SetNextFireTime(hold ? -1.0 : 0.0); }
 
     // The handler of framework events, for subclasses to add kinds (AddEventType).
     BEventHandler& GetFrameworkEventHandler() { return mFrameworkHandler; }

@@ -396,6 +396,14 @@ OSStatus BDocument::DoNavServicesReply(void* navServices, uint32_t userAction)
         break;
     }
     case kNavUserActionSaveChanges:
+        if (!ContentReadsForSaving())
+        {
+            // The user was told what to mend: the close (and a quit) waits for it.
+            if (g_ReviewingOnQuit)
+                g_ReviewingOnQuit = false;
+            mCloseAfterSave = false;
+            break;
+        }
         if (WriteFile(false))
             DisposeWindow(GetWindowRef());   // this controller is gone now
         else

@@ -62,6 +62,10 @@ public:
     // Starts a save dialog proposing name (else the title) in location; the system's
     // document classes may replace it with a dialog of their own that ends in SaveAs.
     virtual void RunSaveAsDialog(const BCFString* name, const std::filesystem::path* location);
+    // Whether what the window shows can be saved as it stands; false after telling the
+    // user why (a date typed wrong would be kept as no date). The save-changes question
+    // answered Save then writes nothing and the window stays open. True in the base.
+    virtual bool ContentReadsForSaving() { return true; }
     // For a replacement save dialog: marks the save dialog as shown, so that the
     // review of unsaved documents at quit does not ask again when the window
     // comes back to the front after it.

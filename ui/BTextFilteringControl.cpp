@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
@@ -59,6 +60,11 @@ public:
     }
 
     bool keyFilter = false;
+    QPointer<QLabel> refusalLine;
+
+    // Names on the refusal line the first unit of text the filter refuses; with
+    // none refused, the line keeps what it says, so typing on does not hide it.
+    void ShowRefusal(std::u16string_view text, const vexil::TextFilterState& state);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +131,7 @@ bool TextHandlers::HandleKey(QKeyEvent& key)
         accepted = vexil::FilterTextInput(text, state);
     }
     key.accept();
+    ShowRefusal(text, state);
     if (!accepted) {
         vexil::Beep();
         return true;
@@ -145,8 +152,10 @@ bool TextHandlers::HandleInputMethod(QInputMethodEvent& input)
     if (wrapper == nullptr || !keyFilter || input.commitString().isEmpty())
         return false;
     const std::u16string text = input.commitString().toStdU16String();
-    const std::optional<std::u16string> accepted = vexil::FilterTextInput(text, wrapper->GetFilterState());
+    const vexil::TextFilterState state = wrapper->GetFilterState();
+    const std::optional<std::u16string> accepted = vexil::FilterTextInput(text, state);
     input.accept();
+    ShowRefusal(text, state);
     if (!accepted) {
         vexil::Beep();
         return true;
@@ -225,6 +234,30 @@ QString CharacterAt(std::u16string_view units, size_t at)
     else if (QChar::isHighSurrogate(units[at]) && at + 1 < units.size() && QChar::isLowSurrogate(units[at + 1]))
         count = 2;
     return QString::fromStdU16String(std::u16string(units.substr(first, count)));
+}
+
+// The first unit of text the filter refuses (editing keys pass), or text.size().
+size_t FirstRefusedUnit(std::u16string_view text, const vexil::TextFilterState& state)
+{
+    if (state.filter != nullptr)
+        for (size_t i = 0; i < text.size(); ++i)
+            if (!vexil::PassesUnfiltered(text[i], state.filterReturn) && state.filter(text[i]) == vexil::kFilterReject)
+                return i;
+    return text.size();
+}
+
+void TextHandlers::ShowRefusal(std::u16string_view text, const vexil::TextFilterState& state)
+{
+    if (refusalLine == nullptr)
+        return;
+    const size_t at = FirstRefusedUnit(text, state);
+    if (at == text.size())
+        return;
+    // A control character has no face of its own: it is named by its code.
+    const QString character = text[at] < 0x20 || text[at] == 0x7F
+                                  ? QStringLiteral("U+%1").arg(uint(text[at]), 4, 16, QLatin1Char('0')).toUpper()
+                                  : CharacterAt(text, at);
+    refusalLine->setText(QStringLiteral("The character \u201C%1\u201D cannot be used in a name.").arg(character));
 }
 
 } // namespace
@@ -327,11 +360,15 @@ vexil::TextFilterState BTextFilteringControl::GetFilterState() const
 void BTextFilteringControl::ApplyFilterToText(BTextFilteringControl& control, bool beep, bool report)
 {
     const BCFString text = control.GetText();
-    const std::u16string filtered = vexil::FilterWholeText(text.View(), control.GetFilterState());
+    const vexil::TextFilterState state = control.GetFilterState();
+    const std::u16string filtered = vexil::FilterWholeText(text.View(), state);
     if (filtered != text.View()) {
         control.SetTextRaw(BCFString(filtered));
-        if (beep && CFIndex(filtered.size()) < text.GetLength())
+        if (beep && CFIndex(filtered.size()) < text.GetLength()) {
             vexil::Beep();
+            if (QWidget* widget = control.GetTextWidget(); widget != nullptr)
+                TextHandlersOf(widget, control.GetControlRef()).ShowRefusal(text.View(), state);
+        }
     }
     if (report)
         SendHitAndEdited(control.GetControlRef());
@@ -383,6 +420,12 @@ void BTextFilteringControl::SetUpRefusing(KeyFilterProcPtr filter, int32_t maxim
 {
     SetUp(filter, maximum, false, false);
     SetValidationProc(&BTextFilteringControl::RefuseUnfitText);
+}
+
+void BTextFilteringControl::SetRefusalLine(QLabel* line)
+{
+    if (QWidget* widget = GetTextWidget(); widget != nullptr && mControl != nullptr)
+        TextHandlersOf(widget, mControl).refusalLine = line;
 }
 
 BTextFilteringControl* BTextFilteringControl::FromControl(ControlRef control)

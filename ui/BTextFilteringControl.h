@@ -13,6 +13,8 @@
 
 #include <QPointer>
 
+class QLabel;
+
 // Called after the text changed other than by typing (pastes, drops, undo, cut).
 using EditTextValidationProcPtr = void (*)(ControlRef control);
 
@@ -78,6 +80,10 @@ public:
     void SetUpRefusing(KeyFilterProcPtr filter, int32_t maximum);
     // The wrapper set up on control; nullptr when none lives.
     static BTextFilteringControl* FromControl(ControlRef control);
+    // A line under a name field that names the character the filter last refused,
+    // typed or pasted (the refusal itself only beeps), so the user reads why. nullptr:
+    // no line. Call after SetUp.
+    void SetRefusalLine(QLabel* line);
 
 protected:
     // While alive, changes of the text are the program's own: no validation, no report.

@@ -9,6 +9,8 @@
 #include "ui/BAlert.h"
 #include "ui/BCarbonEvent.h"
 
+#include <QLabel>
+
 namespace vexil {
 
 namespace {
@@ -65,6 +67,7 @@ void CItemNameDialog::DefineWidgets()
 void CItemNameDialog::SetUpNameField(int32_t maximum, const BCFString& text)
 {
     mNameField.SetUp(vexil::FilterItemNameChar, maximum, false, false);
+    mNameField.SetRefusalLine(GetWindowRef()->findChild<QLabel*>(QStringLiteral("refusalLine")));
     mNameField.SetText(text, true);
     // Any part but 0 gives the field the focus.
     mNameField.SetFocus(ControlPartCode(1));

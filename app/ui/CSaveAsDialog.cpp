@@ -16,6 +16,7 @@
 #include "ui/BMenu.h"
 #include "foundation/XXPlaceholder.h"
 
+#include <QLabel>
 #include <QPoint>
 #include <QPushButton>
 #include <QWidget>
@@ -105,8 +106,8 @@ void CSaveAsDialog::SetData(CSaveAsDialogDataRec data)
 
 void CSaveAsDialog::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{137, 300};   // height, width
-    maximum = Point{137, 600};
+    minimum = Point{155, 300};   // height, width
+    maximum = Point{155, 600};
 }
 
 void CSaveAsDialog::DefineWidgets()
@@ -137,7 +138,10 @@ void CSaveAsDialog::SetWidgets()
     if (mData.kindText != nullptr)
         mKindText.SetText(*mData.kindText);
     mIcon.SetIconRef(mData.icon);
-    mNameField.SetUp(FilterNoColon, mData.maximumNameLength, false, false);
+    // A character no name may hold is refused as it is typed, and the line under the
+    // field says which: a beep alone leaves the user guessing.
+    mNameField.SetUp(vexil::FilterItemNameChar, mData.maximumNameLength, false, false);
+    mNameField.SetRefusalLine(GetWindowRef()->findChild<QLabel*>(QStringLiteral("refusalLine")));
     mNameField.SetText(mData.name, true);
     if (mData.locationPopup != nullptr)
     {
@@ -281,8 +285,8 @@ CSaveAsTemplateDialog::CSaveAsTemplateDialog(WindowRef parent, CSaveAsDialogData
 
 void CSaveAsTemplateDialog::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{182, 360};
-    maximum = Point{182, 600};
+    minimum = Point{200, 360};
+    maximum = Point{200, 600};
 }
 
 void CSaveAsTemplateDialog::DefineWidgets()

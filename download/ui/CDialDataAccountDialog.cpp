@@ -5,6 +5,8 @@
 #include "foundation/CharacterFilters.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/SecretStore.h"
+#include "foundation/TypedTextRules.h"
+#include "ui/BControl.h"
 #include "ui/BCarbonEvent.h"
 
 #include <QLineEdit>
@@ -59,6 +61,21 @@ void CDialDataAccountDialog::SetWidgets()
     mDivideVolumes.SetChecked(mAccount.divideStockVolumes);
     mAdjustFunds.SetChecked(mAccount.adjustForDistributions);
     mAccountID.SetFocus(1);
+    UpdateOKButton();
+}
+
+OSStatus CDialDataAccountDialog::DoControlHitAndEdited(BCarbonEvent event, ControlRef control)
+{
+    if (control != mDomain.GetControlRef())
+        return BDialog::DoControlHitAndEdited(event, control);
+    UpdateOKButton();
+    return 0;
+}
+
+void CDialDataAccountDialog::UpdateOKButton()
+{
+    const BCFString domain = mDomain.GetText();
+    BControl(kAccountOKButton, GetWindowRef()).SetActive(domain.GetLength() == 0 || !IsBlankText(domain));
 }
 
 int32_t CDialDataAccountDialog::GetResultData()

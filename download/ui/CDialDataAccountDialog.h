@@ -30,8 +30,13 @@ public:
 protected:
     void DefineWidgets() override;
     void SetWidgets() override;
+    OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
 
 private:
+    // OK stays disabled while the host is blanks only: such a host would be stored and
+    // asked for by the next download. An empty host is reported when a download starts.
+    void UpdateOKButton();
+
     CDialDataAccountRec mAccount;
     std::optional<CDialDataAccountRec>* mResult = nullptr;
     BEditText mAccountID;       // 1000

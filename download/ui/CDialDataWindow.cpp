@@ -43,7 +43,7 @@ constexpr OSType kSchedulesCommand = FourCharCode("Sche");
 constexpr OSType kSaveWindowCommand = FourCharCode("SvWn");
 
 // Tickers are typed in capitals.
-UniChar FilterTickerChar(UniChar c)
+UniChar UppercaseTickerChar(UniChar c)
 {
     return UppercaseUniChar(c);
 }
@@ -151,7 +151,7 @@ void CDialDataWindow::SetWidgets()
 {
     mStartDate.SetUp(FilterDateChars, 10, false, false);
     mEndDate.SetUp(FilterDateChars, 10, false, false);
-    mTicker.SetUp(FilterTickerChar, 17, false, false);
+    mTicker.SetUp(UppercaseTickerChar, 17, false, false);
     mStartDate.SetText(mSettings.startDate.Format(), true);
     mEndDate.SetText(mSettings.endDate.Format(), true);
     mRecollect.SetOwnedMenuRefData(MakeRecollectMenu());

@@ -6,6 +6,7 @@
 #include "foundation/BUPrefs.h"
 #include "foundation/CharacterFilters.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/TypedTextRules.h"
 #include "portfolio/PortfolioColumnKinds.h"
 #include "portfolio/PortfolioColumnPrefs.h"
 #include "portfolio/ui/PortfolioWindowNames.h"
@@ -377,6 +378,8 @@ void CPortfolioColumnsDialog::RebuildNameMenu(int32_t choice)
         mColumn.name = suggestions[size_t(choice > int32_t(suggestions.size()) ? 0 : choice - 1)];
     if (choice >= 0)
         mName.SetText(mColumn.name, true);
+    // A header of blanks would show as no name: the column is not taken until it has one.
+    BControl(1940, GetWindowRef()).SetActive(mColumn.kind != 0 && !IsBlankText(mName.GetText()));
 }
 
 void CPortfolioColumnsDialog::BuildPane()

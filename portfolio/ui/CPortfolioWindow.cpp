@@ -4,6 +4,7 @@
 #include "app/ui/FormWindows.h"
 #include "charts/OpenPortfolioWindows.h"
 #include "foundation/AlertSeam.h"
+#include "foundation/BDate.h"
 #include "foundation/BDatePrefs.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/BCFStringMut.h"
@@ -812,6 +813,7 @@ void CPortfolioWindow::TimerFired(TTimer<CPortfolioWindow>& timer)
 {
     timer.SetNextFireTime(-1);
     try {
+        RecomputeAtDateChange();
         DrainCellEngineResponses();
     } catch (const std::exception& e) {
         // One failed tick must not stop the window.
@@ -819,6 +821,16 @@ void CPortfolioWindow::TimerFired(TTimer<CPortfolioWindow>& timer)
     }
     if (!mTornDown)
         timer.SetNextFireTime(kDrainInterval);
+}
+
+void CPortfolioWindow::RecomputeAtDateChange()
+{
+    BDate today;
+    today.SetToToday();
+    const uint32_t day = today.GetSeconds();
+    if (mShownDay != 0 && day != mShownDay)
+        RecomputeShownColumns(vexil::PortfolioColumnsUsingToday(*mDocument));
+    mShownDay = day;
 }
 
 void CPortfolioWindow::DrainCellEngineResponses()

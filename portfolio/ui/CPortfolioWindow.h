@@ -244,6 +244,9 @@ private:
     void Initialize(bool show);
     void TearDown();
     void TimerFired(TTimer<CPortfolioWindow>& timer);
+    // Cells that depend on today are computed again once the date has changed
+    // while the window is open.
+    void RecomputeAtDateChange();
     void AddListColumn(int32_t slot);
     uint16_t DefaultColumnWidth(int32_t slot) const;
     void SelectRowIndexes(const std::vector<int32_t>& indexes);
@@ -280,6 +283,7 @@ private:
     std::unique_ptr<CPortfolioCellEngine> mEngine;
     std::unique_ptr<CPortfolioWindowSheet> mSheet;
     TTimer<CPortfolioWindow> mTimer;
+    uint32_t mShownDay = 0;   // the date the cells were last computed for (seconds); 0 before
 
     CPortfolioWindowStateRec mSavedState;
     bool mFromFile = false;

@@ -54,6 +54,8 @@ public:
     // False, after an alert naming it, when the From or To field holds text that is
     // no date the scan can keep.
     bool TypedDatesRead();
+    // TypedDatesRead: the save offered at close or quit is refused the same way.
+    bool ContentReadsForSaving() override { return TypedDatesRead(); }
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;
     OSStatus UpdateCommandStatus(BCarbonEvent event, const HICommand& command) override;
     OSStatus DoControlClick(BCarbonEvent event, ControlRef control) override;

@@ -12,9 +12,12 @@
 #include "tests/foundation/BuiltResources.h"
 #include "tests/quotes/QuoteFileFixtures.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -283,6 +286,43 @@ TEST_F(ApplicationStartupTest, ADamagedTickerIndexIsRebuiltWithOneAlertAndStartU
     EXPECT_EQ(ReadBytes(index), std::string(newer.begin(), newer.end()));
     EXPECT_FALSE(fs::exists(aside));
     mApp.reset();
+}
+
+// A shown alert turns the event loop while it waits: the failed start's alert must
+// have no window opening behind it, and a folder in the ticker index's place is
+// named as what is wrong.
+TEST_F(ApplicationStartupTest, AFailedStartOpensNoWindowBehindItsAlertAndNamesTheFolderInTheIndexPlace)
+{
+    class LoopingAlerts : public RecordingAlertSeam
+    {
+    public:
+        int32_t RunAlert(const AlertRequest& request) override
+        {
+            QCoreApplication::processEvents();
+            for (QWidget* window : QApplication::topLevelWidgets())
+                shownBehind += window->isVisible() ? 1 : 0;
+            return RecordingAlertSeam::RunAlert(request);
+        }
+        int shownBehind = 0;
+    };
+    namespace fs = std::filesystem;
+    fs::create_directories(Environment().DataHome() / "Vexil/Workspaces/Default/Quotes/VadovuRuroze");
+    BUPrefs::SaveBoolean(BCFString("ShowFileBrowserAtStartup"), true);
+    BUPrefs::SaveBoolean(BCFString("ShowInspectorAtStartup"), true);
+    LoopingAlerts alerts;
+    SetAlertSeam(&alerts);
+    CVexilVoskApp& app = MakeApp();
+    EXPECT_THROW(app.Startup(), BException);
+    QCoreApplication::processEvents();
+    SetAlertSeam(&mAlerts);
+    ASSERT_EQ(alerts.GetAlerts().size(), 1u);
+    EXPECT_EQ(alerts.shownBehind, 0);
+    const Steps steps = TakeSteps();
+    EXPECT_EQ(std::find(steps.begin(), steps.end(), "CreateInspector"), steps.end());
+    EXPECT_EQ(alerts.GetAlerts()[0].message, BCFString("Failed to initialize the Vexil Quotes database."));
+    const std::string detail = alerts.GetAlerts()[0].informative.ToUTF8();
+    EXPECT_NE(detail.find("A folder is where the file should be."), std::string::npos) << detail;
+    EXPECT_EQ(detail.find("OS Error"), std::string::npos) << detail;
 }
 
 TEST_F(ApplicationStartupTest, ClosingTheWelcomeWindowOpensTheBrowserOnlyBeforeItWasPlaced)

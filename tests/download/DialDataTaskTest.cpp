@@ -221,6 +221,8 @@ TEST_F(DialDataTaskTest, RequestsAndAccountsAreCheckedInOrder)
     EXPECT_EQ(codeOf([&] { CDialData::ValidateAccount(account); }), 101);
     account.accountPassword = BCFString("pw");
     EXPECT_EQ(codeOf([&] { CDialData::ValidateAccount(account); }), 102);
+    account.domain = BCFString(" \t ");   // a host of blanks is no host
+    EXPECT_EQ(codeOf([&] { CDialData::ValidateAccount(account); }), 102);
     account.domain = BCFString("127.0.0.1");
     EXPECT_EQ(codeOf([&] { CDialData::ValidateAccount(account); }), 0);
 

@@ -1,6 +1,7 @@
 #include "download/DialDataLogs.h"
 #include "foundation/BException.h"
 #include "tests/download/DialDataSessionFixture.h"
+#include "tests/foundation/FileSizeLimit.h"
 
 #include <fstream>
 #include <sstream>
@@ -178,6 +179,39 @@ TEST_F(SessionReportTest, LogsKeepTheirFirstHundredThousandCharacters)
     vexil::download::WriteDialDataLogs(BCFString("R\n\n"), BCFString("D1\n"));
     vexil::download::WriteDialDataLogs(BCFString("R\n\n"), BCFString("D2\n"));
     EXPECT_EQ(ReadFileBytes(GetDataFolders().logs / "Dial Data Mutual Fund Distributions Log"), "D2\n----------\nD1\n");
+}
+
+// With writes failing as on a full disk, the report the user reads says once a
+// session that it is not in the log; the log keeps its old text and no log is created.
+TEST_F(SessionReportTest, ALogThatCannotBeWrittenIsToldOnceInTheReport)
+{
+    const std::filesystem::path log = GetDataFolders().logs / "Dial Data Results Log";
+    const std::filesystem::path funds = GetDataFolders().logs / "Dial Data Mutual Fund Distributions Log";
+    std::filesystem::create_directories(log.parent_path());
+    const std::string old(4000, 'o');
+    std::ofstream(log, std::ios::binary) << old;
+    CDialData& task = CDialData::GetDialData();
+    CDialDataImportTotals totals;
+    for (int i = 0; i < 200; ++i)   // longer than the writes allowed below
+        totals.distributionsText.Append(BCFString("FUND 0.25\n"));
+    const auto report = [&] {
+        task.MakeSessionReport(IbmRequest(), 200, BCFString(), totals, BCFString(), false);
+        task.SetSessionState(CDialData::kStateIdle);
+        BCFString text;
+        int64_t stamp = 0;
+        task.GetLastReport(text, stamp);
+        return text.ToUTF8();
+    };
+    StFileSizeLimit full(1000);
+    ASSERT_TRUE(full.IsSet());
+    const std::string first = report();
+    const std::string second = report();
+    full.Restore();
+    const std::string told = "* This report could not be kept in the Dial Data logs: ";
+    EXPECT_NE(first.find(told), std::string::npos) << first;
+    EXPECT_EQ(second.find(told), std::string::npos) << second;
+    EXPECT_EQ(ReadFileBytes(log), old);
+    EXPECT_FALSE(std::filesystem::exists(funds));
 }
 
 // Another program's line reader sees the results log one report line a line, an

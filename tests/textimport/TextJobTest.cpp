@@ -1,4 +1,5 @@
 #include "tests/textimport/ImportFixture.h"
+#include "tests/foundation/FileSizeLimit.h"
 
 #include "foundation/BDateLimits.h"
 #include "foundation/ErrorTexts.h"
@@ -55,6 +56,29 @@ TEST_F(TextJobTest, RunsOfOneTickerMergeTogetherAndTheLaterDuplicateWins)
     EXPECT_DOUBLE_EQ(aaa[2].close.GetDouble(), 1.8);
     EXPECT_TRUE(Contains(done, "5 lines of text were encountered.\n5 lines were successfully imported.\n"));
     EXPECT_TRUE(Contains(done, "The following tickers were added to your database:\n\nAAA (Stock)\nBBB (Stock)\n"));
+}
+
+// With writes failing as on a full disk, the report the user reads says once a
+// session that it is not in the import log; the log keeps its old text.
+TEST_F(TextJobTest, AnImportLogThatCannotBeWrittenIsToldOnceInTheReport)
+{
+    std::filesystem::create_directories(GetUTILogPath().parent_path());
+    const std::string old(6000, 'o');
+    std::ofstream(GetUTILogPath(), std::ios::binary) << old;
+    const std::string told = "* This report could not be kept in the import log: ";
+    StFileSizeLimit full(3000);   // room for the quote files, not for the log
+    ASSERT_TRUE(full.IsSet());
+    const int32_t first = Import("AAA,03/04/2024,1,2,0.5,1.5,100\n", Settings()).id;
+    EXPECT_TRUE(WaitFor([&] { return Queue().GetCompletedJob(first).report.ToUTF8().find(told) != std::string::npos; }));
+    const int32_t second = Import("AAA,03/05/2024,1,2,0.5,1.5,100\n", Settings()).id;
+    // The queue writes the log before it runs the next job.
+    EXPECT_EQ(Import("AAA,03/06/2024,1,2,0.5,1.5,100\n", Settings()).result, kUTIResultCompleted);
+    EXPECT_EQ(Queue().GetCompletedJob(second).report.ToUTF8().find(told), std::string::npos);
+    CUTIQueue::StopQueue();
+    full.Restore();
+    EXPECT_EQ(Lines("AAA").size(), 3u);
+    std::ifstream in(GetUTILogPath(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), old);
 }
 
 TEST_F(TextJobTest, ALineOfDelimitersOnlyIsNoRecord)

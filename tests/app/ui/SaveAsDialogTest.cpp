@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -154,7 +155,11 @@ TEST_F(SaveAsDialogTest, NameOfAFolderIsRefusedWhateverTheAnswer)
 
 TEST_F(SaveAsDialogTest, NamesThatWouldLeaveTheFolderAreRefused)
 {
-    for (const char* name : {".", "..", "a/b"}) {
+    // A "/" never enters the field, not even in the name the sheet is given.
+    EXPECT_EQ(NameField(Open<CSaveAsDialog>(MakeData("a/b", false, nullptr)))->text(), QStringLiteral("ab"));
+    mParent->DisposeChildSheet();
+    test::FlushDeferredDeletes();
+    for (const char* name : {".", ".."}) {
         CSaveAsDialog* sheet = Open<CSaveAsDialog>(MakeData(name, false, nullptr));
         const int32_t beeps = mAlerts.GetBeepCount();
         PressOK(sheet);
@@ -181,6 +186,32 @@ TEST_F(SaveAsDialogTest, ANameOfBlanksOnlyLeavesOKDisabled)
     QTest::keyClicks(NameField(sheet), QStringLiteral("x"));
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(ok->isEnabled());
+}
+
+// A "/" would put the document in another folder: typed, it is not entered, and the
+// line under the field names it while the user types on.
+TEST_F(SaveAsDialogTest, ASlashIsNotEnteredAndTheLineUnderTheFieldNamesIt)
+{
+    CSaveAsDialog* sheet = Open<CSaveAsDialog>(MakeData("", false, nullptr));
+    QWidget* window = sheet->GetWindowRef();
+    auto* line = window->findChild<QLabel*>("refusalLine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->text().isEmpty());
+    const int32_t beeps = mAlerts.GetBeepCount();
+    QTest::keyClicks(NameField(sheet), QStringLiteral("Q1/Q2"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(NameField(sheet)->text(), QStringLiteral("Q1Q2"));
+    EXPECT_EQ(mAlerts.GetBeepCount(), beeps + 1);
+    EXPECT_EQ(line->text(), QStringLiteral("The character \u201C/\u201D cannot be used in a name."));
+    // The line stays readable under the field, clear of the controls around it.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_GE(line->geometry().top(), NameField(sheet)->geometry().bottom());
+    EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(line->text()));
+    EXPECT_FALSE(line->geometry().intersects(window->findChild<QWidget*>("locationPopup")->geometry()));
+    window->grab().save(QString::fromStdString(Environment().ArtefactFile("SaveAsRefusedCharacter.png").string()));
+    PressOK(sheet);
+    ASSERT_NE(mResult, nullptr);
+    EXPECT_EQ(mResult->name, BCFString("Q1Q2"));
 }
 
 TEST_F(SaveAsDialogTest, ANameLongerThanTheFileSystemTakesIsRefusedWithANotice)

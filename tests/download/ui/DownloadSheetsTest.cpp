@@ -140,6 +140,33 @@ TEST_F(DownloadSheetsTest, CancelledAccountSheetChangesNothing)
     EXPECT_EQ(task.GetAccount().domain, before.domain);
 }
 
+// A host of blanks would be stored and asked for by the next download: OK stays
+// disabled until the host is a name (or emptied, which a download reports).
+TEST_F(DownloadSheetsTest, AHostOfBlanksLeavesOKDisabled)
+{
+    CDialData& task = CDialData::GetDialData();
+    const CDialDataAccountRec before = task.GetAccount();
+    QWidget* sheet = OpenSheet(FourCharCode("Acct"));
+    ASSERT_NE(sheet, nullptr);
+    QLineEdit* domain = Child<QLineEdit>(sheet, "domain");
+    auto* ok = Child<QPushButton>(sheet, "okButton");
+    domain->setFocus();
+    domain->selectAll();
+    QTest::keyClick(domain, Qt::Key_Backspace);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(ok->isEnabled());
+    QTest::keyClicks(domain, "   ");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClick(domain, Qt::Key_Return);
+    Click(sheet, "okButton");
+    ASSERT_NE(mWindow->GetChildSheet(), nullptr);
+    EXPECT_EQ(task.GetAccount().domain, before.domain);
+    QTest::keyClicks(domain, "q.example");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(ok->isEnabled());
+}
+
 TEST_F(DownloadSheetsTest, SchedulesSheetShowsAndReadsBackItsRecord)
 {
     struct Case

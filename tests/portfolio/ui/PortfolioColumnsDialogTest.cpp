@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QCoreApplication>
 #include <QTest>
 #include <QTreeView>
 
@@ -110,6 +111,32 @@ TEST_F(PortfolioColumnsDialogTest, ReturnConfirmsFromTheKindListAndFromTheNameFi
         EXPECT_EQ(Sheet(), nullptr) << focus;
         EXPECT_EQ(mWindow->GetBrowser().GetColumnCount(), columns + 1) << focus;
     }
+}
+
+// A header of blanks would show as no name: OK stays disabled, Return adds nothing.
+TEST_F(PortfolioColumnsDialogTest, ANameOfBlanksOnlyLeavesOKDisabled)
+{
+    Command(FourCharCode("AddC"));
+    ASSERT_NE(Sheet(), nullptr);
+    auto* name = qobject_cast<QLineEdit*>(Control(1121));
+    QWidget* ok = Control(1940);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(ok->isEnabled());
+    const int32_t columns = mWindow->GetBrowser().GetColumnCount();
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "   ");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(name->text(), QStringLiteral("   "));
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClick(name, Qt::Key_Return);
+    test::FlushDeferredDeletes();
+    ASSERT_NE(Sheet(), nullptr);
+    EXPECT_EQ(mWindow->GetBrowser().GetColumnCount(), columns);
+    QTest::keyClicks(name, "x");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(ok->isEnabled());
+    mWindow->ChildSheetCancel();
 }
 
 TEST_F(PortfolioColumnsDialogTest, ASeparatorClearsThePaneAndIsRememberedAsNoKind)

@@ -6,6 +6,7 @@
 #include "portfolio/ui/CPortfolioPasteAction.h"
 #include "portfolio/ui/CPortfolioChangeViewAction.h"
 #include "foundation/AliasRecord.h"
+#include "foundation/Clock.h"
 #include "portfolio/PortfolioDefaultView.h"
 #include "quotes/CDataFoldersRec.h"
 #include "portfolio/ui/CPortfolioEditHeaderRecAction.h"
@@ -37,9 +38,12 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace vexil::test {
@@ -382,6 +386,61 @@ TEST_F(PortfolioActionsTest, RemovingTickerOrAddingPastSixtyFourColumnsFailsWith
                        false, false);
     EXPECT_EQ(mWindow->GetLastActionError().ToUTF8(), "Failed to add the column to the Portfolio.");
     EXPECT_EQ(mWindow->GetUndoIndex(), entries);
+}
+
+// A wall clock the test sets over the system's running microsecond counter: the
+// window keeps a cell's answer only when it is newer than the cell's request.
+class SetWallClock : public SystemClock
+{
+public:
+    explicit SetWallClock(uint32_t now) : mNow(now) {}
+    uint32_t NowSeconds() const override { return mNow.load(); }
+    void Set(uint32_t now) { mNow.store(now); }
+
+private:
+    std::atomic<uint32_t> mNow;
+};
+
+// A Days Owned cell of a trade not sold counts to today: with the window left open
+// across midnight, the cell follows the new day.
+TEST_F(PortfolioActionsTest, DaysOwnedFollowsTheDateAcrossMidnight)
+{
+    BDate evening;
+    evening.SetDate(2025, 3, 10, 23, 59, 50);
+    SetWallClock clock(evening.GetSeconds());
+    SetClock(&clock);
+    struct Restore
+    {
+        ~Restore() { SetClock(nullptr); }
+    } restore;
+    const int32_t row = mWindow->GetSheet().rowRecs[0].rowId;
+    CPortfolioTradeDataRec trade;
+    trade.shares = BPrice::FromDouble(10);
+    trade.purchaseDate.SetDate(2025, 3, 1);
+    SetTradeData(mWindow, row, trade);
+    CPortfolioColRec column(kPortfolioKindDaysOwned, BCFString("Days Owned"));
+    column.ints[0] = 1;     // every trade
+    column.flags[0] = 0;    // calendar days
+    mWindow->AddAction(new CPortfolioAddColumnAction(mWindow, column), false, false);
+    int32_t slot = -1;
+    for (int32_t i = 0; i < kPortfolioMaxColumnSlots; ++i)
+        if (mWindow->GetDocument().GetColumnKind(i) == kPortfolioKindDaysOwned)
+            slot = i;
+    ASSERT_GE(slot, 0);
+    // The window's timer drains the cell engine; the cell is read once computed.
+    const auto daysOwned = [&](int32_t expected) {
+        for (int i = 0; i < 1000; ++i) {
+            mLoop.Advance(0.2);
+            const CPortfolioCellDataRec& cell = (*mWindow->GetSheet().rowRecs[0].cells)[size_t(slot)];
+            if (cell.computed != 0 && cell.intValue == expected)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    ASSERT_TRUE(daysOwned(10));   // 1 to 10 March
+    clock.Set(evening.GetSeconds() + 20);   // 00:00:10 on the 11th
+    EXPECT_TRUE(daysOwned(11));
 }
 
 TEST_F(PortfolioActionsTest, RemoveColumnUndoPutsItBack)

@@ -167,6 +167,25 @@ TEST_F(EditorWindowTest, TheNewButtonsAddAMappingFileThenAMapping)
     SaveWidgetPicture(form, Environment().ArtefactFile("mappings-window.png"));
 }
 
+// A mapping set named with blanks only would list as no name: refused as an empty
+// name is, the set keeps its name.
+TEST_F(EditorWindowTest, AMappingSetNamedWithBlanksOnlyKeepsItsName)
+{
+    CMappingsWindow& window = *CMappingsWindow::ShowMappingsWindow();
+    QWidget* form = window.GetWindowRef();
+    ASSERT_TRUE(ClickCommandSender(form, FourCharCode("NewF")));
+    FlushDeferredDeletes();
+    ASSERT_TRUE(window.GetFileList().IsEditing());
+    QLineEdit* field = GetEditLine(window.GetFileList());
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, "   ");
+    QTest::keyClick(field, Qt::Key_Return);
+    FlushDeferredDeletes();
+    EXPECT_EQ(Files(window), (std::vector<std::string>{"Untitled"}));
+    window.EndEditing(false);
+}
+
 TEST_F(EditorWindowTest, MappingTypePopUpActsOnlyOnASingleSelectedRow)
 {
     CTickerMappingDBRec file;

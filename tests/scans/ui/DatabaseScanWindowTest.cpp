@@ -29,10 +29,12 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BPopupMenu.h"
 #include "ui/BWindow.h"
+#include "ui/NavDialogScript.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -535,6 +537,36 @@ TEST_F(DatabaseScanWindowTest, AnImpossibleDateIsNotSaved)
     QTest::keyClicks(begin, QStringLiteral("2/3/2025"));
     Command(window, FourCharCode("svas"));
     EXPECT_NE(window->GetChildSheet(), nullptr);
+}
+
+// The save offered when the window closes is refused the same way: the alert names
+// the field, nothing is asked or written and the window stays open with the text.
+TEST_F(DatabaseScanWindowTest, AnImpossibleDateIsNotSavedOnTheWayToClosing)
+{
+    NavDialogScript script;
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* window = Front();
+    auto* begin = Child<QLineEdit>(window, "beginDate");
+    // A date typed, then mistyped: the window holds a change to save.
+    for (const QString typed : {QStringLiteral("2/3/2025"), QStringLiteral("2/30/2025")}) {
+        begin->selectAll();
+        QTest::keyClicks(begin, typed);
+        QCoreApplication::sendPostedEvents();
+    }
+    ASSERT_TRUE(window->HasUnsavedChanges());
+    const size_t before = mAlerts.GetAlerts().size();
+    window->GetWindowRef()->close();
+    script.QueueAction(kNavUserActionSaveChanges);
+    script.Deliver();
+    QCoreApplication::processEvents();
+    FlushDeferredDeletes();
+    ASSERT_EQ(Front(), window);
+    EXPECT_EQ(window->GetChildSheet(), nullptr);
+    ASSERT_EQ(mAlerts.GetAlerts().size(), before + 1);
+    EXPECT_NE(mAlerts.GetAlerts().back().message.ToUTF8().find("From date"), std::string::npos);
+    EXPECT_EQ(begin->text(), QStringLiteral("2/30/2025"));
+    EXPECT_TRUE(window->HasUnsavedChanges());
+    EXPECT_FALSE(window->IsCloseAfterSave());
 }
 
 TEST_F(DatabaseScanWindowTest, SaveAsOffersTheScanFoldersOnly)

@@ -567,6 +567,26 @@ TEST_F(ResultsWindowTest, HeadingAndReportFollowTheNumberAndDatePreferences)
     SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("system-test-results-preferences-changed.png"));
 }
 
+// A run set to trade no shares trades one: its heading says what was run.
+TEST_F(ResultsWindowTest, TheHeadingOfARunOfNoSharesGivesTheOneShareItTraded)
+{
+    CSystemTestSpecRec spec = Spec(kTestBatchTickers);
+    spec.Acctg.TradeSizeType = 1;
+    spec.Acctg.NumShares = BPrice::FromDouble(0);
+    CSystemTestResultsWindow* window = Run(spec);
+    ASSERT_NE(window, nullptr);
+    window->GetWindowRef()->show();
+    QLabel* heading = nullptr;
+    for (QLabel* label : window->GetWindowRef()->findChildren<QLabel*>())
+        if (label->property("controlId").toInt() == 1100)
+            heading = label;
+    ASSERT_NE(heading, nullptr);
+    const std::string text = heading->text().toStdString();
+    EXPECT_NE(text.find("1 Fixed Share per Trade"), std::string::npos) << text;
+    EXPECT_EQ(text.find("0 Fixed Shares"), std::string::npos) << text;
+    SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("system-test-results-no-shares.png"));
+}
+
 TEST_F(ResultsWindowTest, ClicksOnAndBelowTheTotalsRowAreConsumed)
 {
     CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
