@@ -148,6 +148,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* button = qobject_cast<QToolButton*>(watched);
+        // The drawing follows the window's activation, which repaints by itself only
+        // what the palette colours differently: without this the button would keep
+        // its dimmed look from before the window came to the front until hovered.
+        if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
+            button != nullptr)
+            button->update();
         if (event->type() != QEvent::Paint || button == nullptr || mWrapper == nullptr)
             return false;
         QPainter painter(button);

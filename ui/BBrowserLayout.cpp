@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QModelIndex>
 #include <QProxyStyle>
+#include <QRect>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -248,8 +250,14 @@ OSStatus BBrowser::RevealItem(DataBrowserItemID item, DataBrowserPropertyID colu
     if (const std::optional<int32_t> top = vexil::RevealJumpTop(row, int32_t(GetScrollTop()) / rowHeight, rowHeight))
         SetScrollPosition(uint32_t(*top), 0);
     const int32_t modelColumn = std::max(0, ModelColumn(mControl, column));
-    view->scrollTo(view->Model().IndexOf(item, modelColumn),
-                   centre ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
+    const QModelIndex index = view->Model().IndexOf(item, modelColumn);
+    view->scrollTo(index, centre ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
+    // Scrolling a row in from below stops one pixel short, leaving its bottom pixel
+    // row cut: a row that fits is brought in whole.
+    const QRect cell = view->visualRect(index);
+    const int cut = cell.bottom() - (view->viewport()->height() - 1);
+    if (!centre && cut > 0 && cell.top() - cut >= 0)
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + cut);
     return noErr;
 }
 

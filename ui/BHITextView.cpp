@@ -103,7 +103,8 @@ void BHITextView::SetTextRaw(const BCFString& text)
         StProgramEdit program(view);
         QTextCursor cursor(view->document());
         cursor.select(QTextCursor::Document);
-        cursor.insertText(QString::fromStdU16String(units));
+        // In the style the view was set up with, which is also the one typing gives.
+        cursor.insertText(QString::fromStdU16String(units), view->currentCharFormat());
     }
     SetBoolProperty(kEndsWithReturnTag, endsWithReturn);
 }

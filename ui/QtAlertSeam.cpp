@@ -4,8 +4,12 @@
 #include "ui/ScreenFit.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace vexil {
 
@@ -28,6 +32,8 @@ QMessageBox::Icon IconOf(int16_t alertType)
 
 // The property that numbers an alert's buttons.
 constexpr const char* kButtonNumber = "alertButton";
+// The widest an alert's explanation is laid out before it wraps.
+constexpr int kReadableLineWidth = 380;
 
 QString TitleOr(const BCFString& text, const char* standard)
 {
@@ -52,7 +58,16 @@ std::unique_ptr<QMessageBox> QtAlertSeam::NewAlertBox(const AlertRequest& reques
     box->setIcon(IconOf(request.alertType));
     box->setText(ToQString(request.message));
     if (request.informative.GetLength() > 0)
-        box->setInformativeText(ToQString(request.informative));
+    {
+        const QString informative = ToQString(request.informative);
+        box->setInformativeText(informative);
+        // The explanation wraps at the width of a short title otherwise, a question
+        // in many short lines: it keeps a readable line length.
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->text() == informative)
+                label->setMinimumWidth(
+                    std::min(label->fontMetrics().horizontalAdvance(informative) + 2, kReadableLineWidth));
+    }
     QPushButton* defaultButton = box->addButton(TitleOr(request.defaultButton, "OK"), QMessageBox::AcceptRole);
     defaultButton->setProperty(kButtonNumber, kAlertDefaultButton);
     QPushButton* cancelButton = nullptr;

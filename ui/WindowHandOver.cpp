@@ -3,12 +3,14 @@
 #include "foundation/BException.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindowController.h"
+#include "ui/BWindowPlacement.h"
 #include "ui/ScreenFit.h"
 #include "ui/WindowFrame.h"
 
 #include <QCoreApplication>
 #include <QLayout>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 namespace vexil {
@@ -69,9 +71,19 @@ bool HandOverWindow(BWindowController* from, BWindowController& to, QSize conten
     // The new size at the old corner, where it lies whole on the screen, asked of the
     // window system at once: a size reaching past the screen's edge on the way there
     // could be answered after the one that fits.
-    PlaceWholeOnScreen(window, QRect(corner, size.expandedTo(window->minimumSize())
-                                                 .boundedTo(window->maximumSize())
-                                                 .grownBy(ExpectedFrameMargins(window))));
+    QRect frame(corner, size.expandedTo(window->minimumSize())
+                            .boundedTo(window->maximumSize())
+                            .grownBy(ExpectedFrameMargins(window)));
+    // Placed as a new window is: clear of the docked side panels where the free area
+    // beside them holds it, so that no panel staying above it covers its buttons.
+    const Rect start{int16_t(frame.top()), int16_t(frame.left()), int16_t(frame.bottom() + 1),
+                     int16_t(frame.right() + 1)};
+    if (RectWidth(to.GetFreeScreenRect(true)) >= RectWidth(start))
+    {
+        const Rect clear = to.PlaceClearOfSnapWindows(start, start, true, true, false);
+        frame = QRect(clear.left, clear.top, RectWidth(clear), RectHeight(clear));
+    }
+    PlaceWholeOnScreen(window, frame);
 
     QPointer<QWidget> content(oldContent);
     QMetaObject::invokeMethod(

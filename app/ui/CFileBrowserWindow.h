@@ -144,6 +144,10 @@ public:
     // Moves every dropped document of the mode's type into the current folder (never
     // replacing); 0 when there was one, else -1857 (not accepted). Other files are ignored.
     OSErr DoDragReceive(DragRef drag, uint32_t itemCount) override;
+    // A drag that carries no document of the mode's type is refused while it is over
+    // the window.
+    OSErr DoDragTracking(DragRef drag, int16_t message, uint32_t attributes, uint32_t itemCount,
+                         Point mouse = Point{}) override;
     // A change of the date display redraws the date column.
     void ReceiveMessage(MessageT message, int32_t size, void* parameter) override;
     // Sends the mode's database-changed event(s) ('CRVN') to the application.
@@ -168,6 +172,8 @@ private:
     void SaveModeState();
     void UpdateDatabaseChoice();
     vexil::DatabaseItemRules Rules() const;
+    // The dragged files whose type is the mode's document type.
+    std::vector<std::filesystem::path> DroppedDocuments(DragRef drag) const;
     void ShowError(const BException& error);
     // A sheet asking whether to replace, with "Replace" and Cancel; OK answers as tag.
     void AskReplace(const BCFString& title, const BCFString& message, int32_t tag);

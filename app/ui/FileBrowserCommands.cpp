@@ -26,7 +26,9 @@
 #include <QWidget>
 
 #include <array>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -38,6 +40,7 @@ constexpr int32_t kRenameAlertTag = FourCharCode("CnRn");
 constexpr int32_t kMoveAlertTag = FourCharCode("CnRp");
 constexpr int32_t kErrorAlertTag = FourCharCode("FErr");
 constexpr OSErr kDragNotAccepted = -1857;
+constexpr int16_t kDragLeaveWindow = 4;   // drag tracking: the drag left the window
 constexpr OSErr kBadNameErr = -37;
 constexpr int32_t kUntitledString = 110001;
 constexpr int32_t kReplaceString = 110028;
@@ -420,13 +423,31 @@ void CFileBrowserWindow::GetDragHiliteRect(Rect& rect)
                 int16_t(topLeft.x() + list->width())};
 }
 
+std::vector<fs::path> CFileBrowserWindow::DroppedDocuments(DragRef drag) const
+{
+    std::vector<fs::path> documents;
+    if (drag == nullptr || mDocumentType == 0)
+        return documents;
+    const BDragRef dragged(drag);
+    for (const fs::path& file : dragged.GetItemFiles(dragged.GetItemReference(1)))
+        if (vexil::ReadFileType(file) == mDocumentType)
+            documents.push_back(file);
+    return documents;
+}
+
+OSErr CFileBrowserWindow::DoDragTracking(DragRef drag, int16_t message, uint32_t attributes, uint32_t itemCount,
+                                         Point mouse)
+{
+    // A drag without a document of the mode's type is refused as it enters and moves,
+    // so the pointer shows before the drop that nothing would be taken.
+    if (message != kDragLeaveWindow && DroppedDocuments(drag).empty())
+        return BWindowController::DoDragTracking(nullptr, kDragLeaveWindow, 0, 0, mouse);
+    return BWindowController::DoDragTracking(drag, message, attributes, itemCount, mouse);
+}
+
 OSErr CFileBrowserWindow::DoDragReceive(DragRef drag, uint32_t)
 {
-    const BDragRef dragged(drag);
-    mMoveItems.clear();
-    for (const fs::path& file : dragged.GetItemFiles(dragged.GetItemReference(1)))
-        if (vexil::ReadFileType(file) == mDocumentType && mDocumentType != 0)
-            mMoveItems.push_back(file);
+    mMoveItems = DroppedDocuments(drag);
     if (mMoveItems.empty())
         return kDragNotAccepted;
     // A dropped item never replaces one of the same name: that move fails visibly.

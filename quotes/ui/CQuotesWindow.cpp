@@ -30,8 +30,11 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QMetaObject>
 #include <QObject>
+#include <QRect>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -102,6 +105,7 @@ public:
     ListLayoutFollower(QAbstractScrollArea* list, BBrowser& browser) : QObject(list), mList(list), mBrowser(browser)
     {
         list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
         list->verticalScrollBar()->installEventFilter(this);
     }
 
@@ -117,10 +121,50 @@ protected:
             // After the show has laid the list out.
             QMetaObject::invokeMethod(this, [this] { mBrowser.RevealSelection(false); }, Qt::QueuedConnection);
         }
+        // A rows area made shorter (the window's saved frame coming back once the
+        // window manager has framed it, the user's resize, a scroll bar showing) keeps
+        // a selected line it showed whole in sight.
+        if (watched == mList->viewport() && type == QEvent::Resize && mRevealed)
+        {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            const int shorter = resize->oldSize().height() - resize->size().height();
+            // Once the list has laid its rows out at the new size.
+            if (shorter > 0)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, shorter] {
+                        if (SelectionInSight(shorter) && !SelectionShownWhole())
+                            mBrowser.RevealSelection(false);
+                    },
+                    Qt::QueuedConnection);
+        }
         return false;
     }
 
 private:
+    // The selected line in the rows area; an empty rectangle when nothing is selected.
+    QRect SelectedLine() const
+    {
+        const auto* view = qobject_cast<QAbstractItemView*>(mList);
+        if (view == nullptr || view->selectionModel() == nullptr || !view->selectionModel()->hasSelection())
+            return QRect();
+        return view->visualRect(view->selectionModel()->selectedIndexes().constLast());
+    }
+
+    // Whether the selected line showed, whole or in part, in the rows area before it
+    // was made that much shorter.
+    bool SelectionInSight(int shorter) const
+    {
+        const QRect line = SelectedLine();
+        return line.isValid() && line.bottom() >= 0 && line.top() < mList->viewport()->height() + shorter;
+    }
+
+    bool SelectionShownWhole() const
+    {
+        const QRect line = SelectedLine();
+        return line.isValid() && line.top() >= 0 && line.bottom() < mList->viewport()->height();
+    }
+
     QAbstractScrollArea* mList;
     BBrowser& mBrowser;   // the window's, which deletes this follower first
     bool mRevealed = false;

@@ -29,7 +29,12 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QPoint>
+#include <QPushButton>
 #include <QTabBar>
+#include <QWidget>
+
+#include <algorithm>
 
 #include <initializer_list>
 #include <memory>
@@ -181,6 +186,42 @@ void WriteDates(WindowRef window, int32_t beginId, int32_t endId, const CSystemT
 int32_t ValueFieldId(int32_t row) { return 6010 + 100 * row; }
 int32_t OptimizeBase(int32_t row) { return 7000 + 100 * row; }
 
+// The Tab key walks the window as it reads, top to bottom: the pane's controls, laid
+// in after the rest of the window, come between the tab bar and Run Test.
+void PutPaneInTabOrder(QWidget* window, QWidget* tabs, QWidget* runTest)
+{
+    if (tabs == nullptr || runTest == nullptr)
+        return;
+    const int top = tabs->mapTo(window, QPoint(0, tabs->height())).y();
+    const int bottom = runTest->mapTo(window, QPoint(0, 0)).y();
+    std::vector<std::pair<QPoint, QWidget*>> pane;
+    for (QWidget* control : window->findChildren<QWidget*>())
+    {
+        if (!(control->focusPolicy() & Qt::TabFocus) || control->focusProxy() != nullptr ||
+            !control->isVisibleTo(window))
+            continue;
+        const QPoint at = control->mapTo(window, QPoint(0, 0));
+        if (at.y() < top || at.y() >= bottom)
+            continue;
+        // A control inside another that takes the focus goes with it.
+        bool inner = false;
+        for (QWidget* up = control->parentWidget(); up != nullptr && up != window && !inner; up = up->parentWidget())
+            inner = (up->focusPolicy() & Qt::TabFocus) != 0;
+        if (!inner)
+            pane.emplace_back(at, control);
+    }
+    std::stable_sort(pane.begin(), pane.end(), [](const auto& a, const auto& b) {
+        return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+    });
+    QWidget* previous = tabs;
+    for (const auto& entry : pane)
+    {
+        QWidget::setTabOrder(previous, entry.second);
+        previous = entry.second;
+    }
+    QWidget::setTabOrder(previous, runTest);
+}
+
 } // namespace
 
 void CSystemTestSpecWindow::ForgetPaneControls()
@@ -226,6 +267,7 @@ void CSystemTestSpecWindow::ShowTab(int32_t tab, int32_t type)
     BWindow(window).MoveControlsInRange(kFirstPaneId, kLastPaneId, 0, int16_t(vexil::GetContentTop(window)));
     SetUpPane();
     FillControls();
+    PutPaneInTabOrder(window, mTabs.GetControlRef(), window->findChild<QPushButton*>("runTest"));
     if (auto* tabs = qobject_cast<QTabBar*>(mTabs.GetControlRef()); tabs != nullptr && tabs->count() >= kParametersTab)
         tabs->setTabEnabled(kParametersTab - 1, !batchSystems);
 }

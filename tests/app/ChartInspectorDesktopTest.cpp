@@ -22,11 +22,13 @@
 #include "ui/QtMenuAdapter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <string>
@@ -213,6 +215,22 @@ TEST_F(ChartInspectorDesktopTest, AtItsFirstPlaceTheInspectorLeavesAMaximisedCha
     const bool navigator = chart->GetSuite().doc.navigatorVisible != 0;
     XClick(content->mapToGlobal(content->rect().center()));
     EXPECT_WAIT((chart->GetSuite().doc.navigatorVisible != 0) != navigator);
+    // The Layout pop-up opens; Escape, given while it tracks, closes it.
+    QWidget* layout = chart->GetToolbarItem(CChartWindow::kLayoutToolbarItem).GetView();
+    ASSERT_NE(layout, nullptr);
+    bool popped = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!popped && QApplication::activePopupWidget() != nullptr) {
+            popped = true;
+            XKey(QStringLiteral("Escape"));
+        }
+    });
+    watch.start();
+    XClick(layout->mapToGlobal(layout->rect().center()));
+    EXPECT_WAIT(popped && QApplication::activePopupWidget() == nullptr);
+    watch.stop();
     ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chartWindow));
     EXPECT_WAIT(!inspectorWindow->isVisible());
 }

@@ -2,14 +2,16 @@
 // the saved suite. A chart saved maximised reopens maximised and, given back its
 // normal size through the window manager, returns to the frame it had before; a new
 // chart opens at the place for new windows, never maximised, whatever another chart
-// closed as.
+// closed as. A chart widened across the shown inspector keeps a width it fits in.
 #include "app/ApplicationParts.h"
 #include "charts/ui/CChartWindow.h"
+#include "inspector/ui/CChartInspectorWindow.h"
 #include "quotes/CDataFoldersRec.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesktopAppTestSupport.h"
 #include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
+#include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowStateTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BDocument.h"
@@ -135,6 +137,45 @@ TEST_F(ChartZoomPlacementDesktopTest, ASuiteSavedMaximisedReopensSoAndNewChartsO
     EXPECT_WAIT(!window->isMaximized());
     EXPECT_WAIT_EQ(WaitForFrame(window), normal);
     SaveScreenPicture(Environment().ArtefactFile("chart-unmaximised-" + ChartScreenSize() + ".png"));
+}
+
+// With the inspector shown at its place on the screen's right edge, a chart widened
+// by the user through the window manager across it is held at the inspector's edge
+// where the room beside it holds the chart at its smallest, and keeps the width given
+// where that room is narrower (a small screen).
+TEST_F(ChartZoomPlacementDesktopTest, AChartWidenedAcrossTheShownInspectorKeepsAWidthItFitsIn)
+{
+    const QRect area = AvailableForCharts();
+    BWindowController* chart = NewChart();
+    ASSERT_NE(chart, nullptr);
+    QWidget* window = chart->GetWindowRef();
+    CChartInspectorWindow* inspector = CChartInspectorWindow::GetChartInspectorWindow();
+    if (!inspector->IsShown())
+    {
+        ASSERT_TRUE(BringToFront(window));
+        QWidget* button = FindCommandSender(window, FourCharCode("CIns"));
+        ASSERT_NE(button, nullptr);
+        XClick(button->mapToGlobal(button->rect().center()));
+    }
+    ASSERT_WAIT(inspector->IsShown());
+    // Docked at the screen's right edge by the user.
+    QRect panel = SettledFrame(inspector->GetWindowRef());
+    panel.moveTopRight(QPoint(area.right(), area.top() + 40));
+    WmMoveResize(inspector->GetWindowRef(), panel);
+    panel = SettledFrame(inspector->GetWindowRef());
+    ASSERT_GE(panel.right(), area.right() - 2) << panel.x() << "," << panel.y();
+
+    const QRect frame = SettledFrame(window);
+    const int margins = frame.width() - window->width();
+    const QRect wide(area.left(), frame.top(), area.width() - 10, frame.height());
+    WmMoveResize(window, wide);
+    const QRect widened = SettledFrame(window);
+    SaveScreenPicture(Environment().ArtefactFile("chart-widened-beside-inspector-" + ChartScreenSize() + ".png"));
+    const int room = panel.left() - area.left();
+    if (room < window->minimumWidth() + margins)
+        EXPECT_EQ(widened.width(), wide.width());
+    else
+        EXPECT_TRUE(widened.width() <= room && widened.width() > room - 20) << widened.width() << " beside " << room;
 }
 
 } // namespace

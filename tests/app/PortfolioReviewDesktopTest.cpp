@@ -22,11 +22,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRect>
 #include <QScreen>
 #include <QTest>
 #include <QTreeView>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -260,6 +262,16 @@ TEST_F(PortfolioReviewDesktopTest, AClickOnTheTopRowOfEachColumnHeaderSortsByTha
     CPortfolioWindow* window = OpenPortfolio(nullptr);
     ASSERT_NE(window, nullptr);
     QWidget* form = window->GetWindowRef();
+    // On a small screen the new portfolio lies under the side panels, which stay above
+    // it: moved below them by the user, its headers are in sight.
+    int panelsBottom = 0;
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != form && other->isVisible() && other->windowType() == Qt::Tool)
+            panelsBottom = std::max(panelsBottom, FrameRect(other).bottom() + 1);
+    const QRect frame = SettledFrame(form);
+    const QRect area = form->screen()->availableGeometry();
+    if (panelsBottom > frame.top() && panelsBottom + frame.height() <= area.bottom())
+        WmMoveResize(form, frame.translated(0, panelsBottom - frame.top()));
     ASSERT_TRUE(BringToFront(form));
     auto* view = qobject_cast<QTreeView*>(window->GetBrowser().GetControlRef());
     ASSERT_NE(view, nullptr);

@@ -13,7 +13,11 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
+#include <QRect>
+#include <QTest>
 #include <QWidget>
 
 #include <memory>
@@ -97,6 +101,29 @@ TEST_F(AlertTest, EmptyInformativeTextShowsNoExplanation)
     alert.informative = BCFString("Why");
     const std::unique_ptr<QMessageBox> explained = QtAlertSeam::NewAlertBox(alert.MakeRequest(), nullptr);
     EXPECT_EQ(explained->informativeText(), QStringLiteral("Why"));
+}
+
+// A question under a short title is laid out in a few long lines, not many short ones,
+// and shows whole (picture).
+TEST_F(AlertTest, AQuestionUnderAShortTitleKeepsAReadableWidth)
+{
+    BAlert alert(BCFString("Remove Items"),
+                 BCFString("Permanently remove the selected ticker(s) from your database?"), nullptr);
+    const std::unique_ptr<QMessageBox> box = QtAlertSeam::NewAlertBox(alert.MakeRequest(), nullptr);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    QLabel* question = nullptr;
+    for (QLabel* label : box->findChildren<QLabel*>())
+        if (label->text() == box->informativeText())
+            question = label;
+    ASSERT_NE(question, nullptr);
+    // At most two lines at the width it is laid out at.
+    const QFontMetrics metrics = question->fontMetrics();
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, question->width(), 10000), Qt::TextWordWrap, question->text());
+    EXPECT_LE(wrapped.height() / metrics.lineSpacing(), 2) << question->width() << "x" << question->height();
+    EXPECT_GE(box->width(), 300);
+    SaveWidgetPicture(box.get(), Environment().ArtefactFile("alert-remove-items.png"));
+    box->hide();
 }
 
 // Records the commands that reach a window's target.

@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTest>
 #include <QWidget>
 
@@ -266,6 +268,28 @@ TEST_F(TextControlsTest, TextViewLineCountIgnoresATrailingReturn)
         view.SetText(BCFString(row.text));
         EXPECT_EQ(view.GetLineCount(), row.lines) << row.text;
         EXPECT_EQ(view.GetText(), BCFString(row.text));
+    }
+}
+
+// A text set in a view set up at a size shows at that size, as the text typed after
+// it does: a note reads the same typed and reopened.
+TEST_F(TextControlsTest, ATextSetInAViewShowsAtTheSizeTypingGives)
+{
+    auto* edit = new QPlainTextEdit(&window);
+    BHITextView view(edit);
+    view.SetUpEmpty(0, 11, 0, kTextUnlimitedLength);
+    view.SetText(BCFString("kept\rnote"));
+    Show();
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, QStringLiteral(" typed"));
+    ASSERT_EQ(view.GetText(), BCFString("kept\rnote typed"));
+    for (const int at : {1, 6, 12})
+    {
+        QTextCursor cursor(edit->document());
+        cursor.setPosition(at);
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        EXPECT_EQ(cursor.charFormat().font().pointSize(), 11) << "at " << at;
     }
 }
 

@@ -1,18 +1,26 @@
 #pragma once
 // A window's state changed as a user changes it, through the window manager:
 // maximised and back (its own client message, or a double click on the title bar),
-// minimised; and the stacking order the X server keeps. Desktop pass only.
+// minimised; and the stacking order the X server keeps, a sheet's among them. Desktop
+// pass only.
 
 #include "tests/ui/DesktopTestSupport.h"
+#include "ui/QtPlatformTypes.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <string>
 
 namespace vexil::test {
 
@@ -89,6 +97,65 @@ inline bool StackedAbove(QWidget* window, QWidget* other)
     const qsizetype at = order.indexOf(quint64(window->winId()));
     const qsizetype otherAt = order.indexOf(quint64(other->winId()));
     return at >= 0 && otherAt >= 0 && at > otherAt;
+}
+
+// The window the X server has the window transient for (WM_TRANSIENT_FOR); empty when none.
+inline QString TransientFor(QWidget* window)
+{
+    const desktop_detail::ToolRun run = desktop_detail::RunTool(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), desktop_detail::WindowId(window), QStringLiteral("WM_TRANSIENT_FOR")});
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("window id # (0x[0-9a-fA-F]+)")).match(run.output);
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+// A point of the sheet's window a click reaches (its content where neither the sheet
+// nor another window covers it, else its title bar), in screen coordinates.
+inline QPoint PointOnParentOutside(QWidget* parent, const QRect& sheetFrame)
+{
+    const QRect content = parent->geometry();
+    const auto covered = [&](const QPoint& point) {
+        if (sheetFrame.contains(point))
+            return true;
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (other != parent && other->isVisible() && !other->isMinimized() && FrameRect(other).contains(point))
+                return true;
+        return false;
+    };
+    for (const QPoint& point : {QPoint(content.left() + 8, content.bottom() - 8),
+                                QPoint(content.right() - 8, content.bottom() - 8),
+                                QPoint(content.left() + 8, content.top() + content.height() / 2),
+                                QPoint(content.right() - 8, content.top() + content.height() / 2)})
+        if (!covered(point))
+            return point;
+    const QRect frame = FrameRect(parent);
+    return QPoint(frame.center().x(), (frame.top() + content.top()) / 2);
+}
+
+// Clicks the window the sheet hangs on, through the X server, and expects the sheet
+// still above it once the window manager has raised the window: a window shown
+// after it lies above it until the click raises it, so the click's answer is known.
+inline void ExpectSheetAboveItsWindowAfterAClick(QWidget* sheet, const std::string& what)
+{
+    QWidget* parent = GetSheetWindowParent(sheet);
+    ASSERT_NE(parent, nullptr) << what;
+    const QRect sheetFrame = WaitForFrame(sheet);
+    WaitForFrame(parent);
+    const QPoint click = PointOnParentOutside(parent, sheetFrame);
+    // The marker goes in the screen's corner farthest from the click.
+    const QRect area = parent->screen()->availableGeometry();
+    const QSize size(120, 60);
+    const QPoint corner(click.x() < area.center().x() ? area.right() - size.width() - 10 : area.left() + 10,
+                        click.y() < area.center().y() ? area.bottom() - size.height() - 40 : area.top() + 40);
+    QWidget marker(nullptr, Qt::Window);
+    marker.setWindowTitle(QStringLiteral("marker"));
+    marker.setGeometry(QRect(corner, size));
+    marker.show();
+    WaitForFrame(&marker);
+    ASSERT_WAIT(StackedAbove(&marker, parent));
+    XClick(click);
+    EXPECT_WAIT(StackedAbove(parent, &marker)) << what << ": the click at " << click.x() << "," << click.y();
+    EXPECT_TRUE(StackedAbove(sheet, parent)) << what << " went under its window";
 }
 
 } // namespace vexil::test

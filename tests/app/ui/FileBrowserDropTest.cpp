@@ -45,9 +45,15 @@ protected:
         test::TestEnvironment::TearDown();
     }
 
-    // Drags `file` over the list's viewport and drops it there; true when the
-    // drop was taken.
-    static bool DropOnList(CFileBrowserWindow* browser, const fs::path& file)
+    struct DropAnswers
+    {
+        bool enterTaken;
+        bool moveTaken;
+        bool dropTaken;
+    };
+    // Drags `file` over the list's viewport and drops it there; whether the window
+    // took the drag as it entered and moved (the pointer shows it) and the drop.
+    static DropAnswers DropOnList(CFileBrowserWindow* browser, const fs::path& file)
     {
         auto* list = qobject_cast<QAbstractItemView*>(browser->GetList().GetControlRef());
         EXPECT_NE(list, nullptr);
@@ -61,7 +67,7 @@ protected:
         QApplication::sendEvent(target, &move);
         QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
-        return drop.isAccepted();
+        return {enter.isAccepted(), move.isAccepted(), drop.isAccepted()};
     }
 
     RecordingAlertSeam mAlerts;
@@ -82,7 +88,11 @@ TEST_F(FileBrowserDropTest, DropsOnTheListMoveOnlyDocumentsOfTheModesType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(mOutside / c.name) << "dropped";
-        EXPECT_EQ(DropOnList(browser, mOutside / c.name), c.moved);
+        // A file the window would not take is refused from the moment it enters.
+        const DropAnswers answers = DropOnList(browser, mOutside / c.name);
+        EXPECT_EQ(answers.enterTaken, c.moved);
+        EXPECT_EQ(answers.moveTaken, c.moved);
+        EXPECT_EQ(answers.dropTaken, c.moved);
         EXPECT_EQ(fs::exists(charts / c.name), c.moved);
         EXPECT_EQ(fs::exists(mOutside / c.name), !c.moved);
     }

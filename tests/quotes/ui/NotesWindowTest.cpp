@@ -55,12 +55,20 @@ TEST_F(NotesWindowTest, ClosingSavesAndTheNextWindowTakesTheLastTicker)
     CNotesWindow* window = CNotesWindow::ShowNotesWindowForTicker(Stock("BETA"));
     EXPECT_EQ("Beta Inc", window->GetFileLabel().GetText().ToUTF8());
     Type(*window, "split coming");
+    // Typed on by the user: the typed text and the set text read alike, here and again
+    // once reopened.
+    QWidget* view = window->GetNotesView().GetControlRef();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(view, QStringLiteral(" soon"));
+    SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("notes-typed.png"));
     Close(*window);
-    EXPECT_EQ("split coming", Stored("BETA"));
+    EXPECT_EQ("split coming soon", Stored("BETA"));
 
     CNotesWindow* again = CNotesWindow::ShowNotesWindow();
     EXPECT_TRUE(again->GetTickerID() == Stock("BETA"));
-    EXPECT_EQ("split coming", Shown(*again));
+    EXPECT_EQ("split coming soon", Shown(*again));
+    SaveWidgetPicture(again->GetWindowRef(), Environment().ArtefactFile("notes-reopened.png"));
 }
 
 TEST_F(NotesWindowTest, TheTickerFieldUpperCasesAndStopsAtSeventeen)

@@ -1,7 +1,7 @@
 // The quote editor under a window manager: its list shows every line of a file whose
 // columns fit without a horizontal scroll bar, the last one whole once scrolled to,
-// the selected one in sight when the window opens, and it follows the frame when the
-// user resizes the window through the window manager.
+// the selected one in sight when the window opens (also at a size it remembered), and
+// it follows the frame when the user resizes the window through the window manager.
 #include "quotes/ui/CQuotesWindow.h"
 
 #include "tests/quotes/QuoteEditorFixture.h"
@@ -111,6 +111,40 @@ TEST_F(QuotesWindowDesktopTest, TheListShowsItsLastLineWholeAndFollowsAResizeThr
         EXPECT_TRUE(RowWhole(*list, kLines - 1));
         SaveWidgetPicture(form, Environment().ArtefactFile("quote-editor-resized-" + std::to_string(change) + ".png"));
     }
+}
+
+// Made shorter by the user, closed and opened again: the window comes back at the
+// frame it closed with, its last line selected and whole.
+TEST_F(QuotesWindowDesktopTest, ReopenedAtTheSizeItClosedWithItShowsTheSelectedLastLineWhole)
+{
+    const CTickerID ticker = Stock("AXP");
+    constexpr int32_t kLines = 60;
+    MakeLongFile(ticker, kLines);
+    CQuotesWindow::OpenForTicker(ticker, BDate());
+    CQuotesWindow* window = CQuotesWindow::FindForTicker(ticker);
+    ASSERT_NE(window, nullptr);
+    const QRect opened = WaitForFrame(window->GetWindowRef());
+    ASSERT_FALSE(opened.isEmpty());
+    WmMoveResize(window->GetWindowRef(), opened.adjusted(0, 0, 0, -150));
+    const QRect shorter = SettledFrame(window->GetWindowRef());
+    ASSERT_LT(shorter.height(), opened.height());
+    WmClose(window->GetWindowRef());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CQuotesWindow::FindForTicker(ticker) == nullptr; }, 5000));
+    FlushDeferredDeletes();
+
+    CQuotesWindow::OpenForTicker(ticker, BDate());
+    window = CQuotesWindow::FindForTicker(ticker);
+    ASSERT_NE(window, nullptr);
+    QWidget* form = window->GetWindowRef();
+    EXPECT_EQ(SettledFrame(form), shorter);
+    auto* list = qobject_cast<QTreeView*>(window->GetList().GetControlRef());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(window->GetSelectedLines().GetCount(), 1);
+    EXPECT_EQ(window->GetSelectedLines()[0].date, QuoteLine(-1, 0).date);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RowWhole(*list, kLines - 1); }, 5000))
+        << list->visualRect(list->model()->index(kLines - 1, 0)).bottom() << " in a viewport "
+        << list->viewport()->height() << " high";
+    SaveWidgetPicture(form, Environment().ArtefactFile("quote-editor-reopened-last-line.png"));
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -41,6 +42,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -624,6 +626,42 @@ TEST_F(SpecWindowTest, CountLineFollowsTheRangesAsTheyAreTyped)
         QCoreApplication::processEvents();
         if (t.count != nullptr)
             EXPECT_EQ(CountLine(two), t.count) << t.field;
+    }
+}
+
+// The Tab key walks each test type's window as it reads, top to bottom: the Scope
+// pane's fields come before Run Test, which ends the walk.
+TEST_F(SpecWindowTest, TheTabKeyWalksTheWindowTopToBottom)
+{
+    for (const int32_t type : {kTestSingle, kTestBatchTickers, kTestOptimize})
+    {
+        SCOPED_TRACE(type);
+        CSystemTestSpecWindow* window = Open(Spec(type, mTwo));
+        QWidget* top = window->GetWindowRef();
+        top->show();
+        top->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        QWidget* first = Find<QWidget>(window, "tradingSystem");
+        QWidget* run = Find<QWidget>(window, "runTest");
+        ASSERT_NE(run, nullptr);
+        first->setFocus(Qt::TabFocusReason);
+        std::vector<QWidget*> walk{first};
+        while (walk.size() < 40 && walk.back() != run)
+        {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walk.push_back(QApplication::focusWidget());
+        }
+        ASSERT_EQ(walk.back(), run);
+        EXPECT_GT(walk.size(), 5u) << "no pane field on the way to Run Test";
+        for (size_t i = 1; i < walk.size(); ++i)
+        {
+            const int before = walk[i - 1]->mapTo(top, walk[i - 1]->rect().center()).y();
+            const int at = walk[i]->mapTo(top, walk[i]->rect().center()).y();
+            EXPECT_GE(at, before - 4) << walk[i - 1]->objectName().toStdString() << " then "
+                                      << walk[i]->objectName().toStdString();
+        }
+        BWindowController::CloseAllWindows();
+        test::FlushDeferredDeletes();
     }
 }
 

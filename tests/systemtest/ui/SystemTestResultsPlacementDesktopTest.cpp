@@ -1,9 +1,11 @@
 // Where a system test's results open on a desktop with a window manager: the run's
 // window becomes the larger results window at its corner, which lies whole on the
 // screen when the set-up window stood at the screen's bottom right, and after a
-// restart with the set-up window saved near the screen's right edge.
+// restart with the set-up window saved near the screen's right edge; a run's progress
+// window keeps clear of a docked panel above it.
 #include "foundation/AlertSeam.h"
 #include "foundation/MainLoop.h"
+#include "systemtest/ui/CSystemTestProgressWindow.h"
 #include "systemtest/ui/CSystemTestResultsWindow.h"
 #include "systemtest/ui/CSystemTestSpecWindow.h"
 #include "tests/systemtest/SystemTestFixture.h"
@@ -12,6 +14,7 @@
 #include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BNibRegistry.h"
+#include "ui/BWindowPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +156,54 @@ TEST_F(SystemTestResultsPlacementDesktopTest, AfterARestartResultsOfASetUpSavedN
     QWidget* results = RunFrom(again);
     ExpectWholeOnScreen(results, "results after a restart");
     SaveScreenPicture(Environment().ArtefactFile("system-test-results-" + ScreenSize() + "-after-restart.png"));
+}
+
+// A panel docked at the screen's right edge that stays above the other windows, as
+// the chart inspector does.
+class SidePanel : public BWindowController
+{
+public:
+    BCFString GetNibName() override { return BCFString("System Test"); }
+    BCFString GetNibWindowName() override { return BCFString("Test Results Format"); }
+};
+
+TEST_F(SystemTestResultsPlacementDesktopTest, TheProgressWindowOfARunStartedUnderADockedPanelHasItsCancelButtonClickable)
+{
+    auto* panel = new SidePanel;
+    panel->CreateWindow(nullptr);
+    QWidget* panelWindow = panel->GetWindowRef();
+    panelWindow->setWindowFlag(Qt::WindowStaysOnTopHint);
+    panelWindow->show();
+    panel->SetSnapGroup(kSnapGroupSidePanel);
+    QRect docked = WaitForFrame(panelWindow);
+    docked.setRect(Available().right() + 1 - 200, Available().top(), 200, Available().height());
+    WmMoveResize(panelWindow, docked);
+    docked = SettledFrame(panelWindow);
+
+    // The set-up window reaches under the panel.
+    CSystemTestSpecWindow* setUp = NewSetUp();
+    QRect under = WaitForFrame(setUp->GetWindowRef());
+    under.moveTopRight(QPoint(Available().right() - 60, Available().top() + 80));
+    WmMoveResize(setUp->GetWindowRef(), under);
+    ASSERT_TRUE(SettledFrame(setUp->GetWindowRef()).intersects(docked));
+    // The run's progress shows until its timer first fires, which this test's main loop
+    // never lets it do. (The set-up window's Run Test button lies under the panel.)
+    ASSERT_TRUE(SendThroughMenuRoute(setUp->GetWindowRef(), kRunSystemTestCommand).enabled);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind) != nullptr; }, 5000));
+    QWidget* progress = BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind)->GetWindowRef();
+    const QRect placed = SettledFrame(progress);
+    EXPECT_FALSE(placed.intersects(docked)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                            << placed.height();
+    EXPECT_TRUE(Available().contains(placed));
+    SaveScreenPicture(Environment().ArtefactFile("system-test-progress-beside-panel-" + ScreenSize() + ".png"));
+
+    auto* cancel = progress->findChild<QWidget*>("cancelButton");
+    ASSERT_NE(cancel, nullptr);
+    XClick(cancel->mapToGlobal(cancel->rect().center()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind) == nullptr; }, 5000));
+    EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kSystemTestResultsKind), nullptr);
 }
 
 } // namespace

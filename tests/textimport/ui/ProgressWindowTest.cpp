@@ -5,6 +5,8 @@
 #include "tests/textimport/ui/ImportWindowFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FormFitTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
+#include "tests/ui/WindowStateTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "textimport/UTIJobStates.h"
 #include "textimport/ui/CUTICreateTickerDialog.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -270,6 +273,50 @@ TEST_F(ProgressWindowTest, JobWaitingPausedClosesTheWindowAtTheFirstPoll)
     ASSERT_NE(CUTIProgressWindow::FindForJob(mJob), nullptr);
     Tick();
     EXPECT_EQ(CUTIProgressWindow::FindForJob(mJob), nullptr);
+}
+
+// The halted import's window under a window manager.
+class ProgressWindowDesktopTest : public ProgressWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgressWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RequireDesktop());
+    }
+};
+
+// An import stopped to ask about a new ticker, answered with a new quote file: its
+// Create Quote File sheet hangs on the window and stays above it when the window is
+// clicked, and once the sheet is cancelled the window answers again.
+TEST_F(ProgressWindowDesktopTest, TheCreateQuoteFileSheetStaysAboveTheClickedWindow)
+{
+    CUTISettingsRec s = Settings();
+    s.newSymbolAction = 2;
+    CUTIProgressWindow* window = OpenHalted("ZZZ,03/04/2024,1,2,0.5,1.5,100\n", s, kUTIStateHaltNewSymbol);
+    QWidget* top = window->GetWindowRef();
+    WaitForFrame(top);
+    ASSERT_TRUE(BringToFront(top));
+    Control<QWidget>(window, 1700)->findChildren<QRadioButton*>()[0]->setChecked(true);
+    auto* ok = top->findChild<QPushButton*>("ok");
+    ASSERT_NE(ok, nullptr);
+    XClick(ok->mapToGlobal(ok->rect().center()));
+    ASSERT_WAIT(window->GetChildSheet() != nullptr);
+    QWidget* sheet = window->GetChildSheet()->GetWindowRef();
+    WaitForFrame(sheet);
+    EXPECT_EQ(TransientFor(sheet), desktop_detail::WindowId(top));
+    ExpectSheetAboveItsWindowAfterAClick(sheet, "the Create Quote File sheet");
+    SaveScreenPicture(Environment().ArtefactFile("import-create-quote-file-after-a-click-desktop.png"));
+
+    auto* cancel = sheet->findChild<QPushButton*>("cancel");
+    ASSERT_NE(cancel, nullptr);
+    XClick(cancel->mapToGlobal(cancel->rect().center()));
+    ASSERT_WAIT(window->GetChildSheet() == nullptr);
+    // The question is asked again; skipping the ticker ends the import.
+    ASSERT_TRUE(BringToFront(top));
+    Control<QWidget>(window, 1700)->findChildren<QRadioButton*>()[1]->setChecked(true);
+    XClick(ok->mapToGlobal(ok->rect().center()));
+    EXPECT_WAIT(Queue().GetState() != kUTIStateHaltNewSymbol);
 }
 
 } // namespace
