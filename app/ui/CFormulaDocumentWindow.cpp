@@ -14,7 +14,9 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BWindow.h"
 #include "ui/QtMenuAdapter.h"
+#include "ui/WindowFrame.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <sys/stat.h>
@@ -86,11 +88,15 @@ void CFormulaDocumentWindow::ShowName(const BCFString& name)
 
 void CFormulaDocumentWindow::SetContentSize(int16_t width, int16_t height)
 {
-    // The form's size, under the menu bar's row.
-    Rect bounds = GetWindowBounds(33);
-    bounds.right = int16_t(bounds.left + width);
-    bounds.bottom = int16_t(bounds.top + vexil::GetContentTop(GetWindowRef()) + height);
-    SetWindowBounds(bounds, 33);
+    // The form's size, under the menu bar's row, as the content's: a place restored for
+    // the kind (the last window's frame) may still wait for the window manager, and a
+    // size given to a waiting frame would be the frame's, shrinking the form by the
+    // title bar.
+    QWidget* window = GetWindowRef();
+    if (window == nullptr)
+        return;
+    const Rect bounds = GetWindowBounds(33);
+    vexil::PlaceContent(window, QRect(bounds.left, bounds.top, width, vexil::GetContentTop(window) + height));
 }
 
 void CFormulaDocumentWindow::SaveWindowSizeAs(const char* key, Rect& defaultSize)

@@ -21,11 +21,9 @@
 #include "tests/ui/WindowStateTestSupport.h"
 #include "ui/QtMenuAdapter.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMenuBar>
 #include <QScreen>
 #include <QString>
 #include <QTimer>
@@ -43,19 +41,6 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(DesktopAppTest::SetUp());
         mTicker = KnownPortfolioTicker("ACME");
-    }
-
-    // Chooses the item from the window's menu bar as a user does.
-    static void Choose(QWidget* window, const char* menu, const char* item)
-    {
-        QMenuBar* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
-        ASSERT_NE(bar, nullptr);
-        QAction* action = OpenMenuAndFind(*bar, menu, item);
-        ASSERT_NE(action, nullptr) << item;
-        ASSERT_TRUE(action->isEnabled()) << item;
-        action->trigger();
-        QCoreApplication::processEvents();
-        CloseBarMenu(*bar, menu);
     }
 
     // A chart of the ticker, framed and active.
@@ -94,7 +79,7 @@ TEST_F(ChartInspectorDesktopTest, APasteGivenWhileTheInspectorIsActiveShowsThePa
     // The item shows the inspector, or hides it when a new chart already showed it.
     CChartInspectorWindow* inspector = CChartInspectorWindow::FindChartInspectorWindow();
     if (inspector == nullptr || !inspector->IsShown())
-        Choose(chartWindow, "Window", "Chart Inspector");
+        ChooseFromMenuBar(chartWindow, "Window", "Chart Inspector");
     inspector = CChartInspectorWindow::FindChartInspectorWindow();
     ASSERT_NE(inspector, nullptr);
     QWidget* inspectorWindow = inspector->GetWindowRef();
@@ -118,7 +103,7 @@ TEST_F(ChartInspectorDesktopTest, APasteGivenWhileTheInspectorIsActiveShowsThePa
     const int32_t copied = view->GetSelectionId();
     EXPECT_WAIT(inspector->GetItemKind() == uint32_t(kChartSelectIndicator) &&
                 inspector->GetItemID() == uint32_t(copied));
-    Choose(chartWindow, "Edit", "Copy");
+    ChooseFromMenuBar(chartWindow, "Edit", "Copy");
 
     // A click on the inspector's title bar makes it the active window; its Ctrl+V
     // pastes into the front chart, which selects the pasted copy.

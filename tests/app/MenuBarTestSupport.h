@@ -117,6 +117,20 @@ inline void CloseBarMenu(QMenuBar& bar, const QString& title)
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
+// Chooses the item from the window's menu bar as a user does: the menu opened (so
+// its status runs), the item enabled, its action triggered, the menu closed again.
+inline void ChooseFromMenuBar(QWidget* window, const char* menu, const char* item)
+{
+    QMenuBar* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    QAction* action = OpenMenuAndFind(*bar, menu, item);
+    ASSERT_NE(action, nullptr) << item;
+    ASSERT_TRUE(action->isEnabled()) << item;
+    action->trigger();
+    QCoreApplication::processEvents();
+    CloseBarMenu(*bar, menu);
+}
+
 // Sheets and dialogs that a command left open (the About box included) are
 // cancelled, as a user would; none outlives its test.
 inline void DismissDialogs()

@@ -8,10 +8,12 @@
 #include "quotes/ui/CQuotesWindow.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesktopAppTestSupport.h"
+#include "tests/foundation/BuiltResources.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/MenuRouteTestSupport.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BHIView.h"
 
 #include <QAbstractButton>
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <filesystem>
@@ -68,6 +71,8 @@ protected:
     static QPoint Middle(QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
     std::vector<CTickerID> mTickers;
+    // The buttons' and toolbar's pictures, for the pictures the tests keep.
+    ScopedBuiltResources mResources;
 };
 
 // Ctrl+Q with four unsaved portfolios, Review Changes, then Save, Don't Save, Save
@@ -315,6 +320,34 @@ TEST_F(PortfolioReviewDesktopTest, APortfolioWithMoreRowsThanTheScreenHoldsOpens
     SaveScreenPicture(Environment().ArtefactFile("portfolio-taller-than-the-screen-" +
                                                  std::to_string(area.width()) + "x" + std::to_string(area.height()) +
                                                  ".png"));
+}
+
+// The small buttons beside the toolbar (add and remove rows, quotes, add, remove and
+// edit columns) stand wholly above the list's column headers under the menu bar, so
+// none is drawn over the headers' top line.
+TEST_F(PortfolioReviewDesktopTest, TheToolbarsSmallButtonsStandAboveTheColumnHeaders)
+{
+    CPortfolioWindow* window = OpenPortfolio(nullptr);
+    ASSERT_NE(window, nullptr);
+    QWidget* form = window->GetWindowRef();
+    ASSERT_TRUE(WaitUntilFramed({form}));
+    auto* view = qobject_cast<QTreeView*>(window->GetBrowser().GetControlRef());
+    ASSERT_NE(view, nullptr);
+    const QHeaderView* header = view->header();
+    ASSERT_TRUE(header->isVisible());
+    const QRect headers(header->mapTo(form, QPoint(0, 0)), header->size());
+    for (const char* name : {"addRowsButton", "removeRowsButton", "quotesButton", "addColumnButton",
+                             "removeColumnButton", "editColumnButton"}) {
+        const QWidget* button = form->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->isVisible()) << name;
+        const QRect place(button->mapTo(form, QPoint(0, 0)), button->size());
+        EXPECT_LT(place.bottom(), headers.top()) << name << " from " << place.top() << " to " << place.bottom()
+                                                 << ", the headers from " << headers.top();
+    }
+    SaveWidgetPicture(form, Environment().ArtefactFile("portfolio-buttons-above-headers-at-" +
+                                                       std::to_string(qRound(form->devicePixelRatio())) + "x.png"));
+    window->SetModified(false);
 }
 
 } // namespace

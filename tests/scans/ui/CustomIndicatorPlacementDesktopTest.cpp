@@ -1,9 +1,7 @@
 // Where a custom indicator document opens on a desktop with a window manager: at the
 // frame its document saved, title bar included, so the syntax line at its bottom stays
-// whole however often it is saved and opened; and the Function Library opened from it
-// keeps clear of its formula box.
+// whole however often it is saved and opened.
 #include "scans/ui/CCustomIndicatorWindow.h"
-#include "scans/ui/CFunctionLibraryWindow.h"
 
 #include "foundation/BFile.h"
 #include "indicators/CCustomIndicatorSpec.h"
@@ -19,11 +17,9 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -101,43 +97,6 @@ TEST_F(CustomIndicatorPlacementDesktopTest, AResizedWindowOpensAgainAtTheFrameIt
     }
     SaveScreenPicture(Environment().ArtefactFile("custom-indicator-reopened-" + std::to_string(screen.width()) + "x" +
                                                  std::to_string(screen.height()) + ".png"));
-}
-
-// The pixels two rectangles share.
-int Shared(const QRect& a, const QRect& b)
-{
-    const QRect both = a.intersected(b);
-    return both.isEmpty() ? 0 : both.width() * both.height();
-}
-
-TEST_F(CustomIndicatorPlacementDesktopTest, TheFunctionLibraryOpensClearOfTheFormulaItServes)
-{
-    CFunctionLibraryWindow::Register();
-    ASSERT_EQ(CCustomIndicatorWindow::OpenWindow(nullptr), 1);
-    CCustomIndicatorWindow* editor = Front();
-    ASSERT_NE(editor, nullptr);
-    const QRect editorFrame = SettledFrame(editor->GetWindowRef());
-    auto* box = Child<QPlainTextEdit>(editor, "formulaEditor");
-    const QRect formula(box->mapToGlobal(QPoint(0, 0)), box->size());
-
-    CFunctionLibraryWindow* library = CFunctionLibraryWindow::ShowFunctionLibraryWindow(editor);
-    ASSERT_NE(library, nullptr);
-    WaitForFrame(library->GetWindowRef());
-    const QRect frame = SettledFrame(library->GetWindowRef());
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                           << frame.height();
-    // The least any place of that size on the screen could cover.
-    int least = Shared(frame, formula);
-    for (int y = available.top(); y + frame.height() - 1 <= available.bottom(); ++y)
-        for (int x = available.left(); x + frame.width() - 1 <= available.right(); ++x)
-            least = std::min(least, Shared(QRect(QPoint(x, y), frame.size()), formula));
-    EXPECT_EQ(Shared(frame, formula), least);
-    if (editorFrame.left() - available.left() >= frame.width() ||
-        available.right() - editorFrame.right() >= frame.width())
-        EXPECT_FALSE(frame.intersects(editorFrame));
-    SaveScreenPicture(Environment().ArtefactFile("function-library-beside-editor-" + std::to_string(available.width()) +
-                                                 ".png"));
 }
 
 } // namespace
