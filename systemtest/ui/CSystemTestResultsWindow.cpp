@@ -167,9 +167,15 @@ CSystemTestResultsWindow::CSystemTestResultsWindow(CSystemTestProgressWindow& pr
     // The run's window keeps its top-left corner and takes the stored size.
     // The stored bounds are the frame's; the window's own size leaves the frame out.
     const Rect& stored = mDoc.WindowState.Bounds;
+    // The run's window may not be framed yet when a quick run ends, and until then Qt
+    // reads a size asked of the window system and not yet answered as a frame: the
+    // frame's margins come from what the window system has framed.
     QSize frame;
     if (const WindowRef old = progress.GetWindowRef())
-        frame = old->frameGeometry().size() - old->size();
+    {
+        const QMargins margins = vexil::ExpectedFrameMargins(old);
+        frame = QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    }
     const QSize size = vexil::EqualRect(stored, vexil::kNoWindowPosition)
                            ? QSize(kMinWidth, kDefaultHeight)
                            : QSize(std::max<int>(stored.right - stored.left - frame.width(), kMinWidth),

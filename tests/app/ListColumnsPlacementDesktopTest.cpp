@@ -180,6 +180,11 @@ protected:
             BWindowController* window = nullptr;
             EXPECT_WAIT((window = BWindowController::FindWindowControllerOfKind(kind)) != nullptr &&
                         window->GetWindowRef()->isVisible());
+            // Read once the window manager has answered: a panel coming back waits for
+            // its frame to be placed, and is framed first where the program asked
+            // before the frame was known.
+            if (window != nullptr)
+                EXPECT_TRUE(WaitForWindowManager(window->GetWindowRef()));
             shown.push_back(window != nullptr ? WaitForFrame(window->GetWindowRef()) : QRect());
         }
         return shown;
@@ -394,7 +399,7 @@ TEST_F(ListColumnsPlacementDesktopTest, AddingAColumnKeepsThePortfolioOnTheScree
 // A new user closes the welcome window: the file browser and the inspector open with
 // their title bars on the screen, neither over the other where the screen has room
 // for both side by side; the application quits and starts again, and they come back
-// apart.
+// at those places.
 TEST_F(ListColumnsPlacementDesktopTest, BrowserAndInspectorOpenApartAndComeBackSoAfterARestart)
 {
     const auto frames = [] { return SidePanelFrames(); };
@@ -423,6 +428,13 @@ TEST_F(ListColumnsPlacementDesktopTest, BrowserAndInspectorOpenApartAndComeBackS
     ASSERT_NO_FATAL_FAILURE(QuitAndStartAgain());
     const std::vector<QRect> again = frames();
     whole(again);
+    // At the places they were saved at.
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height());
+    };
+    EXPECT_TRUE(again[0] == first[0]) << "the file browser at " << text(again[0]) << ", saved at " << text(first[0]);
+    EXPECT_TRUE(again[1] == first[1]) << "the inspector at " << text(again[1]) << ", saved at " << text(first[1]);
     SaveScreenPicture(Environment().ArtefactFile("browser-and-inspector-restarted-" + ScreenSize() + ".png"));
     EXPECT_TRUE(apart(again)) << "the inspector at " << again[1].x() << "," << again[1].y()
                               << " over the browser at " << again[0].x() << "," << again[0].y() << " to "

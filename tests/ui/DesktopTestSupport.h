@@ -218,13 +218,21 @@ inline bool WaitForWindowManager(QWidget* widget, int timeoutMs = 5000)
     if (QGuiApplication::platformName() != QStringLiteral("xcb") || window->windowHandle() == nullptr ||
         window->windowHandle()->handle() == nullptr)
         return true;
+    const auto answeredNow = [&] {
+        if (!window->isVisible())
+            return desktop_detail::ReleasedByWindowManager(window);
+        const QWindow* native = window->windowHandle();
+        return native != nullptr && native->isExposed() && !IsFramePending(window) &&
+               KnownFrameMargins(window).has_value() && AgreesWithServer(window);
+    };
+    // A window may ask for a new place or size on the events that tell of the answer (a
+    // size it takes once framed): the wait ends once that one is answered too.
     const bool answered = QTest::qWaitFor(
         [&] {
-            if (!window->isVisible())
-                return desktop_detail::ReleasedByWindowManager(window);
-            const QWindow* native = window->windowHandle();
-            return native != nullptr && native->isExposed() && !IsFramePending(window) &&
-                   KnownFrameMargins(window).has_value() && AgreesWithServer(window);
+            if (!answeredNow())
+                return false;
+            QCoreApplication::processEvents();
+            return answeredNow();
         },
         timeoutMs);
     if (!answered)

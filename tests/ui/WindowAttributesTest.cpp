@@ -2,6 +2,7 @@
 
 #include "foundation/AliasRecord.h"
 #include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BHIView.h"
@@ -145,8 +146,10 @@ TEST_F(WindowAttributesTest, LayoutInfoBindsSidesAtTheirOffsets)
     info.vertical = {nullptr, kLayoutPositionCentre, 5};
     BHIView(view).SetLayoutInfo(info, true);
     BWindow(&window).Show();
+    ASSERT_TRUE(WaitForWindowManager(&window));
     EXPECT_EQ(view->geometry(), QRect(230, 95, 50, 20));
     window.resize(400, 300);
+    ASSERT_TRUE(WaitForWindowManager(&window));
     EXPECT_EQ(view->geometry(), QRect(330, 145, 50, 20));
     const HILayoutInfo read = BHIView(view).GetLayoutInfo();
     EXPECT_EQ(read.left.kind, kLayoutBindNone);

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QLatin1String>
+#include <QMessageLogContext>
+#include <QtGlobal>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -69,13 +72,43 @@ inline void ChooseTestPlatform()
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 }
 
+namespace detail {
+
+inline QtMessageHandler& PreviousMessageHandler()
+{
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+// A widget, object or layout warning from Qt tells of a fault in the program's use of
+// them (a title without its modified mark, a connection to a missing signal, a widget
+// in two layouts): it fails the test that caused it. Every message still goes on to
+// the handler before this one.
+inline void FailOnQtMisuse(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg &&
+        (message.startsWith(QLatin1String("QWidget::")) || message.startsWith(QLatin1String("QObject::")) ||
+         message.startsWith(QLatin1String("QLayout:"))))
+        ADD_FAILURE() << "Qt warned: " << message.toStdString();
+    if (QtMessageHandler previous = PreviousMessageHandler())
+        previous(type, context, message);
+}
+
+} // namespace detail
+
 // The test binary's application object, made on first use and deleted after the
-// last test by ApplicationEnvironment.
+// last test by ApplicationEnvironment; from then on a warning of Qt's about the
+// program's widgets, objects or layouts fails the test that caused it.
 inline QApplication& EnsureApplication()
 {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *app;
     ChooseTestPlatform();
+    static const bool handlerInstalled = [] {
+        detail::PreviousMessageHandler() = qInstallMessageHandler(detail::FailOnQtMisuse);
+        return true;
+    }();
+    static_cast<void>(handlerInstalled);
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};

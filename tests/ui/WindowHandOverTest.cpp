@@ -110,6 +110,7 @@ TEST_F(WindowHandOverTest, NextControllerAdoptsWindowFromInsideATimerCallback)
     ASSERT_TRUE(WaitUntilFramed({window}));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->move(120, 90);
+    ASSERT_TRUE(WaitForWindowManager(window));
     const QPoint topLeft = window->pos();
     const int width = window->width();
 

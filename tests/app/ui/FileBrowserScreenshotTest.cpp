@@ -4,6 +4,7 @@
 #include "quotes/CDataFoldersRec.h"
 #include "tests/foundation/BuiltResources.h"
 #include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "foundation/TextMeasurer.h"
 #include "ui/BHIView.h"
@@ -120,6 +121,7 @@ TEST_F(FileBrowserScreenshotTest, BrowserOverASmallTreeShowsToolbarChoiceListAnd
 
     // Taller, the list grows and the buttons keep to the bottom.
     window->resize(kFileBrowserWidth, 520);
+    ASSERT_TRUE(WaitForWindowManager(window));
     EXPECT_EQ(Geometry(window, kFileBrowserListControl).height(), list.height() + 100);
     EXPECT_EQ(Geometry(window, kFileBrowserAddButton).top(), add.top() + 100);
 

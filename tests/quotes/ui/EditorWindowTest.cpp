@@ -1,6 +1,7 @@
 #include "tests/quotes/ui/EditorWindowFixture.h"
 
 #include "tests/foundation/BuiltResources.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "ui/BAutoLayout.h"
 #include "ui/BrowserEditCommands.h"
 #include "ui/BrowserView.h"
@@ -414,6 +415,7 @@ TEST_F(EditorWindowTest, ScreenshotOfTheHolidaysWindowWithTwoFilesAndASelection)
     window.GetItems().SelectItem(window.GetItems().GetItemID(1), false);
     QWidget* widget = window.GetWindowRef();
     widget->resize(480, 376);
+    ASSERT_TRUE(WaitForWindowManager(widget));
     const QImage image = SaveWidgetPicture(widget, Environment().ArtefactFile("holidays-window.png"));
     EXPECT_EQ(image.width(), 480);
     EXPECT_EQ(window.GetItems().GetItemCount(), 2);

@@ -17,6 +17,7 @@
 #include "tests/quotes/QuoteFileWriting.h"
 #include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FormFitTestSupport.h"
+#include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/SheetTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BWindow.h"
@@ -26,10 +27,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPoint>
 #include <QRect>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 
@@ -623,7 +629,8 @@ TEST_F(BatchProcessesWindowTest, ButtonsChooseSecuritiesAndFieldsBeginCancelAndE
 }
 
 // Under a window manager: the window comes back at its panel's height after every run,
-// and the ticker selection it opens shows its buttons apart, in every category.
+// its export's save dialog opens over it, and the ticker selection it opens shows its
+// buttons apart, in every category.
 class BatchProcessesDesktopTest : public BatchProcessesWindowTest
 {
 protected:
@@ -643,7 +650,6 @@ TEST_F(BatchProcessesDesktopTest, RunClosedAndReopenedKeepsItsHeightAndItsTicker
 {
     MakeFile("AAA", {2});
     Settings().exportSpec.fields = {512, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    NavDialogScript script;
     QRect firstFrame;
     int contentHeight = 0;
     for (int round = 1; round <= 3; ++round)
@@ -662,13 +668,31 @@ TEST_F(BatchProcessesDesktopTest, RunClosedAndReopenedKeepsItsHeightAndItsTicker
         // window anew, and its frame stays where it was.
         EXPECT_EQ(frame, firstFrame);
         EXPECT_EQ(form->height(), contentHeight);
-        // Run the export and let its save dialog be cancelled: the window closes.
-        script.QueueAction(kNavUserActionCancel);
+        // Run the export: its save dialog opens over the window, below its title bar,
+        // as the window shows anew with its close box back. Cancelled, the window closes.
         ClickButton(form, "beginButton");
         ASSERT_NO_FATAL_FAILURE(WaitForEnd(window));
-        EXPECT_EQ(script.Deliver(), 1);
-        FlushDeferredDeletes();
-        ASSERT_EQ(BWindowController::FindWindowControllerOfKind(kBatchProcessesWindowKind), nullptr);
+        QFileDialog* dialog = nullptr;
+        ASSERT_WAIT((dialog = form->findChild<QFileDialog*>()) != nullptr && dialog->isVisible());
+        ASSERT_TRUE(WaitForWindowManager(form));
+        ASSERT_TRUE(WaitForWindowManager(dialog));
+        const QRect parentFrame = WaitForFrame(form);
+        const QRect dialogFrame = WaitForFrame(dialog);
+        SaveScreenPicture(Environment().ArtefactFile("batch-processes-export-dialog-" + std::to_string(round) + ".png"));
+        EXPECT_EQ(dialogFrame.top(), form->mapToGlobal(QPoint(0, 0)).y())
+            << "the dialog at " << dialogFrame.x() << "," << dialogFrame.y() << ", its window at " << parentFrame.x()
+            << "," << parentFrame.y();
+        EXPECT_TRUE(dialogFrame.left() <= parentFrame.center().x() && parentFrame.center().x() <= dialogFrame.right())
+            << "the dialog from " << dialogFrame.left() << " to " << dialogFrame.right() << ", its window's middle at "
+            << parentFrame.center().x();
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(dialogFrame));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+        ASSERT_NE(cancel, nullptr);
+        XClick(cancel->mapToGlobal(cancel->rect().center()));
+        ASSERT_WAIT((FlushDeferredDeletes(),
+                     BWindowController::FindWindowControllerOfKind(kBatchProcessesWindowKind) == nullptr));
     }
 
     CBatchProcessesWindow* window = OpenWindow(kBatchExport);

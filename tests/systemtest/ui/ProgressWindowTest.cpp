@@ -3,6 +3,7 @@
 #include "foundation/MainLoop.h"
 #include "systemtest/ui/SystemTestForms.h"
 #include "tests/systemtest/SystemTestFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BNibRegistry.h"
 #include "ui/WindowHandOver.h"
@@ -164,12 +165,14 @@ TEST_F(ProgressWindowTest, FinishedRunHandsItsWindowToTheResults)
     opener->Open();
     opener->GetWindowRef()->move(150, 110);
     opener->GetWindowRef()->resize(600, 500);
+    ASSERT_TRUE(WaitForWindowManager(opener->GetWindowRef()));
     const QPoint topLeft = opener->GetWindowRef()->pos();
     WindowRef topLevel = opener->GetWindowRef();
 
     auto* window = new CSystemTestProgressWindow(opener, CSystemTestProgressWindow::Opener::Specification, mSpec,
                                                  BVector<BCFString>(uint8_t(1)), StHandle());
     EXPECT_EQ(window->GetWindowRef(), topLevel);
+    ASSERT_TRUE(WaitForWindowManager(topLevel));
     EXPECT_EQ(topLevel->pos(), topLeft);
     EXPECT_EQ(topLevel->height(), 241);
 

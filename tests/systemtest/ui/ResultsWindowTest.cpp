@@ -431,6 +431,7 @@ TEST_F(ResultsWindowTest, SavedDefaultsShapeTheNextRunsWindow)
     // The frame the user sees is what is saved (on a desktop, the window manager's
     // frame of the resized window).
     ASSERT_TRUE(WaitUntilFramed({window->GetWindowRef()}));
+    ASSERT_TRUE(WaitForWindowManager(window->GetWindowRef()));
     const QSize frame = FrameRect(window->GetWindowRef()).size();
     window->MoveSplitter(-40);
     const int32_t split = window->GetSplitterPosition();
@@ -455,6 +456,7 @@ TEST_F(ResultsWindowTest, SavedDefaultsShapeTheNextRunsWindow)
     ASSERT_NE(next, nullptr);
     // The same frame, although the progress window the run's window was before had a
     // frame of its own (on a desktop, none to resize it by).
+    ASSERT_TRUE(WaitForWindowManager(next->GetWindowRef()));
     EXPECT_WAIT_EQ(FrameRect(next->GetWindowRef()).size(), frame);
     EXPECT_EQ(next->GetWindowRef()->size(), QSize(700, 600));
     SaveWidgetPicture(next->GetWindowRef(), Environment().ArtefactFile("system-test-results-saved-defaults.png"));
@@ -462,8 +464,7 @@ TEST_F(ResultsWindowTest, SavedDefaultsShapeTheNextRunsWindow)
     // has it.
     QWidget* top = next->GetWindowRef();
     top->resize(720, 610);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return top->windowHandle()->geometry().size() == QSize(720, 610); }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitForWindowManager(top));
     EXPECT_EQ(top->size(), QSize(720, 610));
     EXPECT_EQ(next->GetSplitterPosition(), split);
     EXPECT_EQ(next->GetFormat(), format);

@@ -13,6 +13,7 @@
 #include "systemtest/ui/TradingSystemDefaults.h"
 #include "tests/app/ui/FormulaWindowTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FormFitTestSupport.h"
 #include "tests/ui/MaximisedRoundTripTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -571,6 +572,7 @@ TEST_F(TradingSystemWindowTest, ItemListDrawsHeadingsGreyBlueAndOnePointLower)
     CTradingSystemWindow* window = NewWindow();
     auto* list = Child<QTreeView>(window, "itemList");
     window->GetWindowRef()->show();
+    ASSERT_TRUE(WaitForWindowManager(window->GetWindowRef()));
     const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     auto ink = [&](int row) { return InkOfRow(image, list->visualRect(list->model()->index(row - 1, 0))); };
 
@@ -605,6 +607,7 @@ TEST_F(TradingSystemWindowTest, EveryPaneShowsItsTextsWhole)
 {
     CTradingSystemWindow* window = NewWindow();
     window->GetWindowRef()->show();
+    ASSERT_TRUE(WaitForWindowManager(window->GetWindowRef()));
     const auto expectWhole = [window](const std::string& pane) {
         for (const std::string& fault : FindFormFaults(window->GetWindowRef()))
             ADD_FAILURE() << pane << ": " << fault;
@@ -634,6 +637,7 @@ TEST_F(TradingSystemWindowTest, ScreenshotOfARuleInError)
     CTradingSystemWindow* window = NewWindow();
     Type(window, "MA(C, 20) > Blah");
     window->GetWindowRef()->show();
+    ASSERT_TRUE(WaitForWindowManager(window->GetWindowRef()));
     const QImage image =
         SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("trading-system-rule-in-error.png"));
     EXPECT_EQ(image.width(), 595);
