@@ -157,6 +157,12 @@ void BWindowController::FitFilledInTexts()
 {
     // Texts the window filled in (pop-up items, messages) may need more room than the
     // form gave them; the window grows with its limits and stays whole on the screen.
+    // A window that comes back at a saved frame keeps it: its texts had that room when
+    // it was saved.
+    const Rect saved = LoadPositionRect();
+    const Rect none = vexil::kNoPositionRect;
+    if (saved.top != none.top || saved.left != none.left || saved.bottom != none.bottom || saved.right != none.right)
+        return;
     const QSize before = vexil::FontGrowthOf(mWindow);
     QRect frame = vexil::ExpectedFrame(mWindow);
     vexil::FitFormToFont(mWindow);

@@ -28,6 +28,7 @@ namespace vexil {
 namespace {
 
 const char* const kGrowthProperty = "vexil.fontGrowth";
+const char* const kMarginsProperty = "vexil.formMargins";
 
 // The point size the forms are drawn for.
 constexpr double kStandardPointSize = 9.0;
@@ -168,6 +169,10 @@ QSize FitPanel(QWidget& panel)
         grew = grew || size != child->size();
         after.push_back(size);
     }
+    const int oldRight = Extent(children, before, true);
+    const int oldBottom = Extent(children, before, false);
+    if (!panel.property(kMarginsProperty).isValid())
+        panel.setProperty(kMarginsProperty, QSize(std::max(0, panel.width() - oldRight), std::max(0, panel.height() - oldBottom)));
     if (!grew)
         return panel.size();
 
@@ -186,11 +191,10 @@ QSize FitPanel(QWidget& panel)
     for (size_t i = 0; i < children.size(); ++i)
         placed.emplace_back(QPoint(xs[i] + dx[i], ys[i] + dy[i]), after[i]);
 
-    // The panel keeps the margins it had beyond its furthest controls.
-    const int oldRight = Extent(children, before, true);
-    const int oldBottom = Extent(children, before, false);
+    // The panel keeps the margins its form gave it beyond its furthest controls (a
+    // window its user made larger does not grow on top of that).
+    const QSize margins = panel.property(kMarginsProperty).toSize();
     const int growRight = std::max(0, Extent(children, placed, true) - oldRight);
-    const int growBottom = std::max(0, Extent(children, placed, false) - oldBottom);
     // A control that reached across to the furthest edge (a list, a field, a line)
     // still does, where nothing moved it.
     for (size_t i = 0; i < children.size(); ++i)
@@ -199,7 +203,8 @@ QSize FitPanel(QWidget& panel)
     for (size_t i = 0; i < children.size(); ++i)
         if (placed[i] != before[i])
             children[i]->setGeometry(placed[i]);
-    return panel.size() + QSize(growRight, growBottom);
+    return QSize(std::max(panel.width(), Extent(children, placed, true) + margins.width()),
+                 std::max(panel.height(), Extent(children, placed, false) + margins.height()));
 }
 
 // Makes the window's size w x h, its limits making room where it is fixed or capped.
