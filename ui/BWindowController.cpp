@@ -173,6 +173,9 @@ void BWindowController::FitFilledInTexts()
     GrowSizeLimit(minimum, growth);
     GrowSizeLimit(maximum, growth);
     SetSizeLimits(minimum, maximum);
+    // A sheet is placed on its window for the size it has as it shows.
+    if (vexil::IsSheetWindow(mWindow))
+        return;
     // The frame the window is to have grows too: one waiting for the window system
     // would otherwise bring the old size back.
     frame.setSize(frame.size() + growth);
