@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QScrollBar>
 #include <QStyle>
+#include <QString>
 
 #include <algorithm>
 
@@ -64,6 +65,18 @@ QString ApplicationBaseStyleName()
 int32_t ScrollBarWidth(const QWidget* view)
 {
     return view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+}
+
+// A column's width, made no narrower than its heading needs: widths are given for the
+// standard font, and a larger one would cut the heading.
+int WidthForHeading(const BrowserView* view, int index, int width)
+{
+    const QHeaderView* header = view->header();
+    if (header->isHidden())
+        return width;
+    const QString heading = header->model()->headerData(index, Qt::Horizontal).toString();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return std::max(width, header->fontMetrics().horizontalAdvance(heading) + margins);
 }
 
 // Keys of the saved layout.
@@ -120,7 +133,7 @@ OSStatus BBrowser::AddColumn(const DataBrowserListViewColumnDesc& desc, DataBrow
         column.header.maximumWidth = kDefaultMaximumWidth;
     view->Model().InsertColumn(column);
     const int32_t index = view->Model().ColumnCount() - 1;
-    view->header()->resizeSection(index, std::max<int>(column.header.minimumWidth, 80));
+    view->header()->resizeSection(index, WidthForHeading(view, index, std::max<int>(column.header.minimumWidth, 80)));
     if (position < uint32_t(index))
         view->header()->moveSection(index, int(position));
     return noErr;
@@ -420,14 +433,17 @@ void BBrowser::SetColumnWidth(int32_t position, uint16_t width)
 {
     BrowserView* view = ViewOf(mControl);
     if (view != nullptr && position >= 0 && position < GetColumnCount())
-        view->header()->resizeSection(view->header()->logicalIndex(position), width);
+    {
+        const int index = view->header()->logicalIndex(position);
+        view->header()->resizeSection(index, WidthForHeading(view, index, width));
+    }
 }
 
 void BBrowser::SetNamedColumnWidth(DataBrowserPropertyID column, uint16_t width)
 {
     const int32_t index = ModelColumn(mControl, column);
     if (index >= 0)
-        ViewOf(mControl)->header()->resizeSection(index, width);
+        ViewOf(mControl)->header()->resizeSection(index, WidthForHeading(ViewOf(mControl), index, width));
 }
 
 void BBrowser::FitColumnsToWidth()

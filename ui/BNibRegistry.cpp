@@ -4,6 +4,7 @@
 #include "foundation/BException.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/ProcessContext.h"
+#include "ui/FontFit.h"
 
 #include "ui_BaseClass.h"
 
@@ -101,6 +102,9 @@ WindowRef BNib::CreateWindow(const BCFString& nibName, const BCFString& windowNa
     WindowRef window = factory ? (*factory)() : nullptr;
     if (window == nullptr)
         BException::Throw(kFnfErr);
+    // The form's pixels hold its texts at the standard font; a larger desktop font
+    // needs more room.
+    vexil::FitFormToFont(window);
     if (const auto& observer = NibRegistryOf().observer)
         observer(nibName, windowName);
     return window;

@@ -8,17 +8,22 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
 #include "ui/EventCodes.h"
+#include "ui/FontFit.h"
 #include "ui/QtEventTarget.h"
 #include "ui/QtMenuAdapter.h"
+#include "ui/ScreenFit.h"
 #include "ui/WindowEventBridge.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QPointer>
 #include <QSizeGrip>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 BVector<BWindowController*> g_WindowControllers;
 bool g_ReviewingOnQuit = false;
@@ -34,6 +39,50 @@ bool IsMagicNull(const BCFString& name) { return name == BCFString("MagicNull");
 
 BCFString PositionKey(const BCFString& autosave) { return autosave + BCFString("PositionRect"); }
 BCFString ZoomedKey(const BCFString& autosave) { return autosave + BCFString("ZoomedOutState"); }
+
+} // namespace
+
+namespace vexil {
+
+// Calls a function once, as the window is about to show for the first time.
+class OnFirstShow : public QObject
+{
+public:
+    OnFirstShow(QWidget& window, std::function<void()> call) : QObject(&window), mCall(std::move(call))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show && mCall) {
+            watched->removeEventFilter(this);
+            std::exchange(mCall, nullptr)();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> mCall;
+};
+
+} // namespace vexil
+
+namespace {
+
+// A limit given in pixels, grown by so much; one given as the content's size (-1) or
+// as no limit stays.
+void GrowSizeLimit(Point& limit, const QSize& growth)
+{
+    auto grow = [](int16_t& value, int by) {
+        if (value > 0 && value < vexil::kDefaultMaximumSize.h && by > 0)
+            value = int16_t(std::min<int>(INT16_MAX, value + by));
+    };
+    grow(limit.h, growth.width());
+    grow(limit.v, growth.height());
+}
 
 } // namespace
 
@@ -76,17 +125,61 @@ void BWindowController::CreateWindow(WindowRef window)
         CreateWindowFromNib(GetNibName(), GetNibWindowName());
     // Before the limits and the position, which then count the bar as content.
     vexil::AttachMenuBar(mWindow);
+    const int barGrowth = vexil::WidenForMenuBar(mWindow);
     InstallEventHandlers(true);
     Point minimum, maximum;
     GetSizeLimits(minimum, maximum);
+    // The limits are the form's at the standard font: they grow as the form grew for
+    // a larger one.
+    const QSize growth = vexil::FontGrowthOf(mWindow) + QSize(barGrowth, 0);
+    GrowSizeLimit(minimum, growth);
+    GrowSizeLimit(maximum, growth);
     SetSizeLimits(minimum, maximum);
     RestorePosition(LoadPositionRect(), LoadZoomedOutState(), GetMaximumSize());
     DefineWidgets();
     SetWidgets();
+    FitFilledInTexts();
+    // Some windows fill in their texts after this, before they first show.
+    if (!mWindow->isVisible())
+        new vexil::OnFirstShow(*mWindow, [this, window = mWindow] {
+            const bool mine = std::find(g_WindowControllers.begin(), g_WindowControllers.end(), this) !=
+                              g_WindowControllers.end();
+            if (mine && mWindow == window)
+                FitFilledInTexts();
+        });
     const BCFString title = GetTitle();
     if (title.GetLength() > 0)
         mWindow->setWindowTitle(QString::fromStdString(title.ToUTF8()));
     DidCreateWindow();
+}
+
+void BWindowController::FitFilledInTexts()
+{
+    // Texts the window filled in (pop-up items, messages) may need more room than the
+    // form gave them; the window grows with its limits and stays whole on the screen.
+    // A window that comes back at a saved frame keeps it: its texts had that room when
+    // it was saved.
+    const Rect saved = LoadPositionRect();
+    const Rect none = vexil::kNoPositionRect;
+    if (saved.top != none.top || saved.left != none.left || saved.bottom != none.bottom || saved.right != none.right)
+        return;
+    const QSize before = vexil::FontGrowthOf(mWindow);
+    QRect frame = vexil::ExpectedFrame(mWindow);
+    vexil::FitFormToFont(mWindow);
+    const QSize growth = vexil::FontGrowthOf(mWindow) - before;
+    if (growth.width() <= 0 && growth.height() <= 0)
+        return;
+    Point minimum = mMinimumSize, maximum = mMaximumSize;
+    GrowSizeLimit(minimum, growth);
+    GrowSizeLimit(maximum, growth);
+    SetSizeLimits(minimum, maximum);
+    // A sheet is placed on its window for the size it has as it shows.
+    if (vexil::IsSheetWindow(mWindow))
+        return;
+    // The frame the window is to have grows too: one waiting for the window system
+    // would otherwise bring the old size back.
+    frame.setSize(frame.size() + growth);
+    vexil::PlaceWholeOnScreen(mWindow, frame);
 }
 
 void BWindowController::CreateWindowFromNib(const BCFString& nibName, const BCFString& windowName)

@@ -347,6 +347,9 @@ private:
     Point mMinimumSize = vexil::kDefaultMinimumSize;
     Point mMaximumSize = vexil::kDefaultMaximumSize;
     Point mIdealSize = vexil::kDefaultMaximumSize;
+    // Fits the texts SetWidgets filled in to the application's font.
+    void FitFilledInTexts();
+
     bool mAutoLayout = false;
     vexil::ResizeSnap mResizeSnap;
     std::vector<int16_t> mBrowserColumnWidths;

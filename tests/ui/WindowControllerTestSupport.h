@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
 #include <QImage>
 #include <QLatin1String>
 #include <QMessageLogContext>
@@ -112,7 +113,16 @@ inline QApplication& EnsureApplication()
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
-    return *new QApplication(argc, argv);
+    auto* app = new QApplication(argc, argv);
+    // A run may stand for a desktop whose font is larger or smaller than the standard
+    // one: VEXIL_TEST_FONT_POINTS gives the application font's point size.
+    if (const char* points = std::getenv("VEXIL_TEST_FONT_POINTS"); points != nullptr && std::atoi(points) > 0)
+    {
+        QFont font = QApplication::font();
+        font.setPointSize(std::atoi(points));
+        QApplication::setFont(font);
+    }
+    return *app;
 }
 
 // A first base for fixtures that hold widgets as members: bases are built

@@ -178,7 +178,8 @@ void CUTIQueueWindow::PlaceControls()
         if (QWidget* widget = control->GetControlRef())
         {
             const int offset = control == &mStatusIcon ? 10 : (control == &mHint || control == &mHideCompleted ? 30 : 8);
-            const int x = (control == &mPause || control == &mHideCompleted) ? width - 180 : widget->x();
+            // The boxes keep their margin from the right edge, however wide their texts make them.
+            const int x = (control == &mPause || control == &mHideCompleted) ? width - widget->width() - 10 : widget->x();
             widget->move(x, bottom + offset);
         }
 }

@@ -1,0 +1,271 @@
+// Every window, sheet and dialog a user reaches, at the application font of 9 pt (the
+// standard one the forms are drawn for) and of 12 pt (a common desktop's): each label,
+// button, box and pop-up holds its text, each control lies inside its window, and at
+// 9 pt every window keeps the size its form gives it.
+#include "app/ApplicationParts.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/MenuBarTestSupport.h"
+#include "tests/app/WindowCatalogue.h"
+#include "tests/ui/FormFitTestSupport.h"
+#include "ui/FontFit.h"
+#include "ui/NavDialogScript.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTest>
+#include <QWidget>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vexil::test {
+namespace {
+
+// The content sizes the forms give at 9 pt, as they were before texts could grow.
+const std::map<std::string, std::string> kSizesAtNinePoints = {
+    {"about", "322x70"},
+    {"batch-processes", "420x293"},
+    {"batch-processes.choose-tickers", "344x245"},
+    {"batch-processes.export-fields", "300x380"},
+    {"chart", "617x678"},
+    {"chart-inspector", "320x339"},
+    {"chart.page-setup", "289x243"},
+    {"chart.save-as-template", "440x182"},
+    {"chart.save-settings", "400x120"},
+    {"create-quote-file", "347x145"},
+    {"custom-indicator", "400x269"},
+    {"custom-indicator.password", "440x236"},
+    {"custom-indicator.save-as", "420x137"},
+    {"download", "393x387"},
+    {"download-log", "450x319"},
+    {"download.account", "380x240"},
+    {"download.schedules", "392x216"},
+    {"file-browser", "320x439"},
+    {"file-browser.new-folder", "380x120"},
+    {"file-browser.rename", "400x140"},
+    {"function-library", "298x394"},
+    {"holidays", "480x395"},
+    {"import-document", "673x559"},
+    {"import-document.adjust-fields", "420x300"},
+    {"import-document.skip-lines", "400x320"},
+    {"import-log", "500x419"},
+    {"import-queue", "700x399"},
+    {"import-settings", "700x481"},
+    {"mappings", "620x395"},
+    {"notes", "600x375"},
+    {"portfolio", "539x419"},
+    {"portfolio.add-column", "537x400"},
+    {"portfolio.format", "412x272"},
+    {"portfolio.trade-data", "344x370"},
+    {"preferences", "440x371"},
+    {"preferences.Chts", "420x321"},
+    {"preferences.Date", "412x261"},
+    {"preferences.Decm", "530x341"},
+    {"preferences.Genl", "420x269"},
+    {"preferences.Numb", "412x189"},
+    {"preferences.Port", "412x127"},
+    {"preferences.Suit", "440x371"},
+    {"quote-editor", "562x487"},
+    {"quote-editor.remove-alert", "188x126"},
+    {"quote-editor.specs", "444x190"},
+    {"quote-editor.split", "444x232"},
+    {"quote-file-audit", "480x399"},
+    {"quote-file-audit.settings", "292x230"},
+    {"scan", "465x369"},
+    {"scan.choose-tickers", "344x245"},
+    {"system-test", "547x345"},
+    {"system-test-results", "636x650"},
+    {"system-test-results.format", "460x400"},
+    {"trading-system", "595x319"},
+    {"upgrade", "628x450"},
+    {"vadovururoze", "700x439"},
+    {"vadovururoze.market-data", "420x200"},
+    {"welcome", "520x359"},
+};
+
+// Controls the forms leave short of their texts even at 9 pt: pop-ups whose items
+// (file names, indicator names) are longer than the form's width, and a message longer
+// than its box; "window/control". Each has to grow by what the larger font adds.
+const std::set<std::string> kShortAtNinePoints = {
+    "scan/indicatorPopup",          "import-document/holidayFile", "import-document/mappingFile",
+    "custom-indicator.password/explanation", "portfolio.add-column/nameMenu", "download.schedules/period",
+};
+
+// Their widths (heights, for a wrapped label) at 9 pt.
+const std::map<std::string, int> kNinePointExtents = {
+    {"scan/indicatorPopup", 200},          {"import-document/holidayFile", 114}, {"import-document/mappingFile", 90},
+    {"custom-indicator.password/explanation", 96}, {"portfolio.add-column/nameMenu", 43}, {"download.schedules/period", 94},
+};
+
+// A line that changes while the window works: it is not fitted to the font.
+const std::set<std::string> kStatusLines = {"import-document/status"};
+
+// The control's width for its text (or height for its width, for a wrapped label),
+// measured at the point size given.
+int NeededAt(QWidget& control, double points, bool wrapped)
+{
+    const bool ownFont = control.testAttribute(Qt::WA_SetFont);
+    const QFont font = control.font();
+    QFont sized = font;
+    sized.setPointSizeF(font.pointSizeF() * points / QApplication::font().pointSizeF());
+    control.setFont(sized);
+    const int needed = wrapped ? control.heightForWidth(control.width()) : ControlWidthForText(control);
+    control.setFont(ownFont ? font : QFont());
+    return needed;
+}
+
+std::string FourCharString(OSType code)
+{
+    return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
+}
+
+std::string SizeText(const QSize& size)
+{
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+// One line for each control that cuts its text or lies outside the window.
+std::vector<std::string> TextFaults(QWidget& window, const std::string& name, int points)
+{
+    std::vector<std::string> faults;
+    for (QWidget* w : window.findChildren<QWidget*>())
+    {
+        if (!w->isVisibleTo(&window) || !IsFormControl(w, &window) || w->size().isEmpty())
+            continue;
+        const std::string key = name + "/" + w->objectName().toStdString();
+        if (kStatusLines.count(key) != 0)
+            continue;
+        if (kShortAtNinePoints.count(key) != 0)
+        {
+            // What the larger font adds to its need, it has beyond its width at 9 pt.
+            const bool wrapped = qobject_cast<QLabel*>(w) != nullptr;
+            const int added = NeededAt(*w, points, wrapped) - NeededAt(*w, 9, wrapped);
+            const int size = wrapped ? w->height() : w->width();
+            const auto nine = kNinePointExtents.find(key);
+            if (nine != kNinePointExtents.end() && size < nine->second + added)
+                faults.push_back(DescribeFormControl(w) + " did not grow by its text's " + std::to_string(added));
+            continue;
+        }
+        const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
+        if (!window.rect().contains(inWindow))
+            faults.push_back(DescribeFormControl(w) + " lies outside the window's " + SizeText(window.size()));
+        const auto* label = qobject_cast<QLabel*>(w);
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        int needed = 0;
+        if (label != nullptr && !label->text().isEmpty() && label->wordWrap())
+        {
+            if (w->height() < w->heightForWidth(w->width()))
+                faults.push_back(DescribeFormControl(w) + " is lower than its text's " +
+                                 std::to_string(w->heightForWidth(w->width())));
+        }
+        else if (label != nullptr && !label->text().isEmpty())
+            needed = w->sizeHint().width();
+        else if (qobject_cast<QPushButton*>(w) != nullptr && !button->text().isEmpty())
+            needed = ControlWidthForText(*w);
+        else if ((qobject_cast<QCheckBox*>(w) != nullptr || qobject_cast<QRadioButton*>(w) != nullptr) &&
+                 !button->text().isEmpty())
+            needed = w->sizeHint().width();
+        else if (qobject_cast<QComboBox*>(w) != nullptr)
+            needed = w->sizeHint().width();
+        if (w->width() < needed)
+            faults.push_back(DescribeFormControl(w) + " is narrower than its " + std::to_string(needed));
+    }
+    for (QHeaderView* header : window.findChildren<QHeaderView*>())
+    {
+        if (!header->isVisibleTo(&window) || header->orientation() != Qt::Horizontal)
+            continue;
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int section = 0; section < header->count(); ++section)
+        {
+            const QString heading = header->model()->headerData(section, Qt::Horizontal).toString();
+            const int needed = header->fontMetrics().horizontalAdvance(heading) + margins;
+            if (!header->isSectionHidden(section) && header->sectionSize(section) < needed)
+                faults.push_back(heading.toStdString() + " column is narrower than its heading's " + std::to_string(needed));
+        }
+    }
+    return faults;
+}
+
+class WindowFontTest : public AppTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        mFont = QApplication::font();
+        QFont font = mFont;
+        font.setPointSize(GetParam());
+        QApplication::setFont(font);
+        RegisterApplicationParts();
+        StartUpAndCloseEverything();
+    }
+
+    void TearDown() override
+    {
+        CloseEveryCatalogueWindow(*mApp);
+        AppTest::TearDown();
+        QApplication::setFont(mFont);
+    }
+
+    // Looks at what shows under that name: its faults, its size at 9 pt, its picture
+    // at a larger font.
+    void Look(QWidget& window, const std::string& name)
+    {
+        QCoreApplication::processEvents();
+        for (const std::string& fault : TextFaults(window, name, GetParam()))
+            ADD_FAILURE() << name << ": " << fault;
+        if (GetParam() == 9)
+        {
+            const auto size = kSizesAtNinePoints.find(name);
+            if (size == kSizesAtNinePoints.end())
+                ADD_FAILURE() << name << " has no size at 9 pt: " << SizeText(window.size());
+            else
+                EXPECT_EQ(SizeText(window.size()), size->second) << name;
+        }
+        else
+            SaveWidgetPicture(&window, Environment().ArtefactFile("font" + std::to_string(GetParam()) + "-" + name + ".png"));
+    }
+
+    QFont mFont;
+    // File dialogs and save questions show nothing and wait here.
+    NavDialogScript mNavScript;
+};
+
+TEST_P(WindowFontTest, EveryWindowShowsItsTextsWholeAndHoldsItsControls)
+{
+    for (const CatalogueEntry& entry : GetWindowCatalogue())
+    {
+        const bool shown = VisitCatalogueEntry(*mApp, entry, [&](QWidget& window) {
+            Look(window, entry.name);
+            if (std::string(entry.name) != "preferences")
+                return;
+            // Each pane as its toolbar item shows it.
+            for (const OSType pane : {FourCharCode("Suit"), FourCharCode("Chts"), FourCharCode("Port"), FourCharCode("Date"),
+                                      FourCharCode("Numb"), FourCharCode("Decm"), FourCharCode("Genl")})
+                for (QWidget* item : window.findChildren<QWidget*>())
+                    if (item->property("commandID").value<uint32_t>() == pane && item->isVisibleTo(&window))
+                    {
+                        ClickAsTheUserDoes(item);
+                        Look(window, "preferences." + FourCharString(pane));
+                        break;
+                    }
+        });
+        EXPECT_TRUE(shown) << entry.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, WindowFontTest, ::testing::Values(9, 12),
+                         [](const ::testing::TestParamInfo<int>& info) { return "At" + std::to_string(info.param); });
+
+} // namespace
+} // namespace vexil::test
