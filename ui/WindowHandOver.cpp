@@ -75,10 +75,11 @@ bool HandOverWindow(BWindowController* from, BWindowController& to, QSize conten
                             .boundedTo(window->maximumSize())
                             .grownBy(ExpectedFrameMargins(window)));
     // Placed as a new window is: clear of the docked side panels where the free area
-    // beside them holds it, so that no panel staying above it covers its buttons.
+    // beside them holds it, so that no panel staying above it covers its buttons. A
+    // frame that meets no panel keeps its place.
     const Rect start{int16_t(frame.top()), int16_t(frame.left()), int16_t(frame.bottom() + 1),
                      int16_t(frame.right() + 1)};
-    if (RectWidth(to.GetFreeScreenRect(true)) >= RectWidth(start))
+    if (to.OverlapsSnapWindows(start, false, false) && RectWidth(to.GetFreeScreenRect(true)) >= RectWidth(start))
     {
         const Rect clear = to.PlaceClearOfSnapWindows(start, start, true, true, false);
         frame = QRect(clear.left, clear.top, RectWidth(clear), RectHeight(clear));
