@@ -7,8 +7,11 @@
 #include "ui/BrowserGeometry.h"
 #include "ui/BrowserModel.h"
 #include "ui/BrowserView.h"
+#include "ui/FontFit.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QModelIndex>
 #include <QProxyStyle>
@@ -68,7 +71,9 @@ int32_t ScrollBarWidth(const QWidget* view)
 }
 
 // A column's width, made no narrower than its heading needs: widths are given for the
-// standard font, and a larger one would cut the heading.
+// standard font, and a larger one would cut the heading. A column narrower than its
+// heading even at the standard font (as a user may leave one) grows only by what the
+// larger font adds, so at the standard font every width stays as given.
 int WidthForHeading(const BrowserView* view, int index, int width)
 {
     const QHeaderView* header = view->header();
@@ -76,7 +81,14 @@ int WidthForHeading(const BrowserView* view, int index, int width)
         return width;
     const QString heading = header->model()->headerData(index, Qt::Horizontal).toString();
     const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    return std::max(width, header->fontMetrics().horizontalAdvance(heading) + margins);
+    const int needed = header->fontMetrics().horizontalAdvance(heading) + margins;
+    if (needed <= width)
+        return width;
+    const QFont standard = vexil::AtStandardSize(header->font());
+    if (standard == header->font())
+        return width;
+    const int neededAtStandard = QFontMetrics(standard).horizontalAdvance(heading) + margins;
+    return neededAtStandard <= width ? needed : width + std::max(0, needed - neededAtStandard);
 }
 
 // Keys of the saved layout.

@@ -77,13 +77,11 @@ bool IsPlainPanel(const QWidget& widget)
 // standard font: the control is measured in the font it would have there.
 int NeededAtStandardFont(QWidget& control, const std::function<int()>& measure)
 {
-    const double scale = kStandardPointSize / QApplication::font().pointSizeF();
-    if (scale == 1.0 || control.font().pointSizeF() <= 0)
+    const QFont font = control.font();
+    const QFont standard = AtStandardSize(font);
+    if (standard == font)
         return measure();
     const bool ownFont = control.testAttribute(Qt::WA_SetFont);
-    const QFont font = control.font();
-    QFont standard = font;
-    standard.setPointSizeF(font.pointSizeF() * scale);
     control.setFont(standard);
     const int needed = measure();
     control.setFont(ownFont ? font : QFont());
@@ -240,6 +238,16 @@ int MenuBarWidthNeeded(QMenuBar& bar)
 }
 
 } // namespace
+
+QFont AtStandardSize(const QFont& font)
+{
+    const double application = QApplication::font().pointSizeF();
+    if (application <= 0 || font.pointSizeF() <= 0 || application == kStandardPointSize)
+        return font;
+    QFont standard = font;
+    standard.setPointSizeF(font.pointSizeF() * kStandardPointSize / application);
+    return standard;
+}
 
 int ControlWidthForText(const QWidget& control)
 {

@@ -5,6 +5,7 @@
 // standard font every control already holds its text and nothing changes.
 // Main thread only.
 
+#include <QFont>
 #include <QSize>
 
 class QWidget;
@@ -26,6 +27,10 @@ int ControlWidthForText(const QWidget& control);
 void FitFormToFont(QWidget* form);
 // How much FitFormToFont grew the form, over all its calls.
 QSize FontGrowthOf(const QWidget* form);
+
+// The font as it would be at the standard application font: its point size scaled as
+// the application's is to the standard one (the font itself where sizes are in pixels).
+QFont AtStandardSize(const QFont& font);
 
 // A window whose menu bar cannot show every title in its width grows, up to the width
 // of its screen's available area, until it can: a control reaching across the window
