@@ -548,7 +548,7 @@ TEST_F(DatabaseScanWindowTest, AnImpossibleDateIsNotSavedOnTheWayToClosing)
     CDatabaseScanWindow* window = Front();
     auto* begin = Child<QLineEdit>(window, "beginDate");
     // A date typed, then mistyped: the window holds a change to save.
-    for (const QString typed : {QStringLiteral("2/3/2025"), QStringLiteral("2/30/2025")}) {
+    for (const QString& typed : {QStringLiteral("2/3/2025"), QStringLiteral("2/30/2025")}) {
         begin->selectAll();
         QTest::keyClicks(begin, typed);
         QCoreApplication::sendPostedEvents();
