@@ -70,6 +70,22 @@ void PlaceTextItemBoxes(TextItemBoxes& boxes, ChartPoint anchor)
     Move(boxes.text, dx, dy);
 }
 
+void KeepTextItemBoxesInside(TextItemBoxes& boxes, const ChartRect& area)
+{
+    // Past the far edge first, so a box larger than the area ends on its near edge.
+    auto shift = [](float from, float length, float areaFrom, float areaLength) {
+        float to = std::min(from, areaFrom + areaLength - length);
+        to = std::max(to, areaFrom);
+        return to - from;
+    };
+    const ChartRect& b = boxes.bounds;
+    const float dx = shift(b.x, b.width, area.x, area.width);
+    const float dy = shift(b.y, b.height, area.y, area.height);
+    Move(boxes.bounds, dx, dy);
+    Move(boxes.enclosure, dx, dy);
+    Move(boxes.text, dx, dy);
+}
+
 BubblePointer TextItemBubblePointer(const ChartRect& e, int16_t pointerType, float p)
 {
     const float cx = e.x + e.width / 2.0f;

@@ -34,6 +34,9 @@ TextItemBoxes LayoutTextItemBoxes(float textWidth, float textHeight, int16_t enc
 // Centres the bounds on the anchor, then moves them so the anchor side touches it;
 // the text and enclosure move with them.
 void PlaceTextItemBoxes(TextItemBoxes& boxes, ChartPoint anchor);
+// Moves the placed boxes by the least distance that puts the bounds inside area (its
+// top-left corner first where they are larger); the text and enclosure move with them.
+void KeepTextItemBoxesInside(TextItemBoxes& boxes, const ChartRect& area);
 
 struct BubblePointer
 {

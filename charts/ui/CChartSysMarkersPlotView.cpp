@@ -159,7 +159,8 @@ void CChartSysMarkersPlotView::Draw(StCGContext& context, int32_t flags)
                 caption.yOffset = float(y);
                 ChartTextItemRects rects;
                 DrawChartTextItem(context, bounds, selected, true, mData, mXPositions, mFirstVisible, mLastVisible,
-                                  mAxis, mBackground, caption, rects, CaptionTextStyle(), CaptionSymbolStyle(), flags);
+                                  mAxis, mBackground, caption, rects, CaptionTextStyle(), CaptionSymbolStyle(), flags,
+                                  nullptr, TextItemFit::InsideFrame);
                 mCaptionRects.push_back(rects.bounds);
             }
         }

@@ -139,7 +139,7 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
                        int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis,
                        const BRGBAColorRec& background, const CChartTextItem& item, ChartTextItemRects& rects,
                        ChartTextStyleCache& textStyle, ChartTextStyleCache& symbolStyle, int32_t flags,
-                       vexil::ChartSelectionLayer* layer)
+                       vexil::ChartSelectionLayer* layer, TextItemFit fit)
 {
     rects = ChartTextItemRects{};
     const float h = frame.size.height;
@@ -224,6 +224,9 @@ void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected,
     if (textShown || symbolShown) {
         const vexil::ChartRect before = boxes.bounds;
         PlaceTextItemBoxes(boxes, anchor);
+        if (fit == TextItemFit::InsideFrame)
+            vexil::KeepTextItemBoxesInside(boxes, vexil::ChartRect{frame.origin.x, frame.origin.y, frame.size.width,
+                                                                   h - 1.0f});
         symbol.x += boxes.bounds.x - before.x;
         symbol.y += boxes.bounds.y - before.y;
     }

@@ -45,17 +45,27 @@ struct ChartTextItemRects
 bool IsTextItemUndrawable(float paneHeight, bool shown, const CIndicatorData& data, const BVector<float>* xPositions,
                           int32_t firstVisible, int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis);
 
+// Where a drawn item goes: exactly at its anchor (a placed item, which may stand
+// partly outside its pane), or moved the least needed to be whole inside the frame
+// (a trade marker's caption, which the user cannot move into view).
+enum class TextItemFit
+{
+    AtAnchor,
+    InsideFrame
+};
+
 // Draws item in the plotting area frame (y downwards) and reports its rectangles.
 // selected: a soft shadow on a light background, 70 % opacity on a dark one. Flags:
 // 2 black-and-white printing (white fills, black frames and text unless the item has
 // its own text colour). With a layer a selected item's shadowed picture is kept there
 // and painted again while it still fits; the rectangles are reported either way.
+// fit InsideFrame keeps the whole item inside the frame's drawn area.
 void DrawChartTextItem(StCGContext& context, const HIRect& frame, bool selected, bool shown,
                        const CIndicatorData& data, const BVector<float>* xPositions, int32_t firstVisible,
                        int32_t lastVisible, const std::shared_ptr<CChartYAxisRec>& axis,
                        const BRGBAColorRec& background, const CChartTextItem& item, ChartTextItemRects& rects,
                        ChartTextStyleCache& textStyle, ChartTextStyleCache& symbolStyle, int32_t flags,
-                       vexil::ChartSelectionLayer* layer = nullptr);
+                       vexil::ChartSelectionLayer* layer = nullptr, TextItemFit fit = TextItemFit::AtAnchor);
 
 // The closed outline of an enclosure with its pointer (7 up, 8 down, 9 left, 10
 // right); rounded corners of radius 3 when asked. The caller fills or strokes it.

@@ -6,6 +6,12 @@
 #include "charts/ui/CChartSysMarkersPlotView.h"
 #include "tests/charts/ui/ChartViewTestSupport.h"
 
+#include <QRectF>
+#include <QString>
+
+#include <algorithm>
+#include <iterator>
+
 namespace vexil::test {
 namespace {
 
@@ -152,6 +158,73 @@ TEST_F(ChartSystemPlotViewTest, MarkerGlyphsAndCaptions)
     EXPECT_FLOAT_EQ(other->GetCaptionRects()[0].origin.y, rects[0].origin.y);
     EXPECT_EQ(other->HitTest(HIPoint{13, rects[0].origin.y + 2}), 1);
     EXPECT_EQ(CChartSysMarkersPlotView::CaptionTextStyle().size, 12);
+}
+
+TEST_F(ChartSystemPlotViewTest, CaptionsAtThePanesEdgesAreDrawnWholeInsideIt)
+{
+    // Long exits and short entries above the bars, short exits below: a caption at the
+    // highest or lowest bar lies wholly outside the pane at its price, and one at the
+    // first bar reaches past the pane's left edge.
+    struct Event
+    {
+        size_t bar;
+        double price;   // signed: its sign picks the caption's style
+        uint8_t flags;
+        double profit;
+    };
+    const Event events[] = {
+        {0, 99, 0, 12.5},                    // a long exit at the top, at the first bar
+        {2, 1, kSystemEventBuy, 250},        // the largest trade: a short exit at the bottom
+        {4, -50, kSystemEventEntry, 0},      // a short entry in the middle stays where it is
+    };
+    CIndicatorData marks = data;
+    auto& lines = marks.series.GetLines().items;
+    for (CQuoteLineRec& line : lines) {
+        line.high = line.openInterest = BPrice();
+        line.secondWord = 0;
+    }
+    for (const Event& e : events) {
+        lines[e.bar].high = BPrice::FromDouble(e.price);
+        lines[e.bar].secondWord = e.flags;
+        lines[e.bar].volume = BPrice::FromDouble(e.profit);
+    }
+    spec.displayParams.flags.items[kTSFlagArrow] = 1;
+    spec.displayParams.flags.items[kTSFlagCaptionText] = 1;
+    spec.displayParams.flags.items[kTSFlagExitProfit] = 1;
+    spec.displayParams.longs.items[kTSLongCaptionPlace] = 2;
+    spec.displayParams.longs.items[kTSLongCaptionForm] = 3;
+    for (size_t text : {3, 4})
+        spec.colors.items[text] = kRedPair;
+    constexpr int kWidth = 240;
+    constexpr int kHeight = 204;
+    auto view = Place(std::make_shared<CChartSysMarkersPlotView>(), 0, 0, kWidth, kHeight);
+    view->Configure(marks, true, &positions, 0, 4, axis, 4, kWhite, 5, 0);
+    view->SetMarkersSpec(spec, 2);
+    const QImage image = Render(kWidth, kHeight, Qt::white, [&](StCGContext& c) { view->Draw(c, 0); });
+    image.save(QString::fromStdString(mEnvironment.ArtefactFile("ProfitCaptionsAtThePanesEdges.png").string()));
+
+    const std::vector<HIRect>& rects = view->GetCaptionRects();
+    ASSERT_EQ(rects.size(), std::size(events));
+    for (size_t i = 0; i < rects.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QRectF bounds(rects[i].origin.x, rects[i].origin.y, rects[i].size.width, rects[i].size.height);
+        // Inside the rows the pane draws (its last row is left to the pane's frame).
+        EXPECT_GE(bounds.left(), 0.0);
+        EXPECT_GE(bounds.top(), 0.0);
+        EXPECT_LE(bounds.right(), kWidth + 1e-3);
+        EXPECT_LE(bounds.bottom(), kHeight - 1 + 1e-3);
+        const QRect r = bounds.toAlignedRect();
+        bool textDrawn = false;
+        for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), kHeight - 1) && !textDrawn; ++y)
+            for (int x = std::max(r.left(), 0); x <= std::min(r.right(), kWidth - 1) && !textDrawn; ++x)
+                textDrawn = image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).green() < 80;
+        EXPECT_TRUE(textDrawn);
+        EXPECT_EQ(view->HitTest(HIPoint{rects[i].origin.x + rects[i].size.width / 2,
+                                        rects[i].origin.y + rects[i].size.height / 2}),
+                  1);
+    }
+    // A caption with room stays at its price: its down arrow ends 7 px above it.
+    EXPECT_FLOAT_EQ(rects[2].origin.y + rects[2].size.height, 101 - 7);
 }
 
 } // namespace
