@@ -137,6 +137,10 @@ void CSystemTestProgressWindow::SetWidgets()
         mProgressBar->setRange(0, kBarRange);
         mProgressBar->setValue(0);
     }
+    // Until the engine's first report the count is the one the run is set up for,
+    // so the line never reads "1 of 0".
+    if (mProgress.TotalCount == 0)
+        mProgress.TotalCount = mSpec.CountTests(int32_t(mParameterNames.size()));
     UpdateProgressTexts();
 }
 

@@ -136,6 +136,9 @@ TEST_F(ProgressWindowTest, ShowsTheRunningItemAndCancelStopsTheEngine)
                                                  std::make_unique<GatedEngine>(open, ended));
     EXPECT_EQ(window->GetWindowRef()->windowTitle(), QString("System Test Progress: Dip.tradingsystem"));
     EXPECT_EQ(window->GetWindowRef()->size(), QSize(547, 241));
+    // Before the engine's first report: the run's own count, not "1 of 0".
+    EXPECT_TRUE(LabelText(*window, "testingLine").startsWith("Testing: 1 of 3"))
+        << LabelText(*window, "testingLine").toStdString();
     EXPECT_TRUE(PollUntil([&] { return LabelText(*window, "testingLine") == "Testing: 1 of 3  AAA"; }))
         << LabelText(*window, "testingLine").toStdString();
     EXPECT_EQ(window->GetWindowRef()->findChild<QProgressBar*>()->value(), 0);
