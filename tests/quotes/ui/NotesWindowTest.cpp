@@ -5,6 +5,9 @@
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -68,6 +71,10 @@ TEST_F(NotesWindowTest, ClosingSavesAndTheNextWindowTakesTheLastTicker)
     CNotesWindow* again = CNotesWindow::ShowNotesWindow();
     EXPECT_TRUE(again->GetTickerID() == Stock("BETA"));
     EXPECT_EQ("split coming soon", Shown(*again));
+    // The scroll bars follow the text's size through queued calls: the picture is
+    // taken once they have run, as the screen is drawn.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(again->GetNotesView().GetTXNObject()->horizontalScrollBar()->isVisible());
     SaveWidgetPicture(again->GetWindowRef(), Environment().ArtefactFile("notes-reopened.png"));
 }
 
