@@ -48,13 +48,18 @@
 #include "ui/QtKeyCodes.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMargins>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRect>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -71,6 +76,29 @@ constexpr uint32_t kEventToolbarItemHover = FourCharCode("TITC");
 // The custom-indicator and trading-system databases changed (a save, rename or delete).
 constexpr uint32_t kEventIndicatorDatabaseChanged = FourCharCode("InDB");
 constexpr uint32_t kEventSystemDatabaseChanged = FourCharCode("SyDB");
+
+// The window manager draws the title in the title bar beside its buttons and, where
+// it does not fit, leaves out its middle, which cuts a long kind's name ("Fibonacci
+// Retr... ments Inspector"). The title bar is given the title cut at its end instead,
+// so the kind's name reads whole as far as it goes; the window's own title (the one
+// the Window menu and every other reader take) stays whole.
+QString TitleForTitleBar(const QWidget* window)
+{
+    const QString title = window->windowTitle();
+    const QMargins margins = vexil::ExpectedFrameMargins(window);
+    // The icon and three buttons, each about as wide as the bar is high, and the
+    // space between them and the title.
+    const int room = window->width() + margins.left() + margins.right() - 5 * std::max(margins.top(), 16);
+    // The desktop's title font, as far as the platform tells it.
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    return QFontMetrics(font).elidedText(title, Qt::ElideRight, std::max(room, 0));
+}
+
+void ShowTitleInTitleBar(QWidget* window)
+{
+    if (QWindow* handle = window->windowHandle())
+        handle->setTitle(TitleForTitleBar(window));
+}
 
 enum ToolbarItem
 {
@@ -184,6 +212,7 @@ void CChartInspectorWindow::ShowWindow()
         KeepRightEdgeOnScreenOnceShown(GetAvailableScreenBounds().right);
     }
     window.Show();
+    ShowTitleInTitleBar(GetWindowRef());
     GetWindowRef()->raise();
 }
 
@@ -552,6 +581,7 @@ void CChartInspectorWindow::SetTitleFromController()
     BCFStringMut title(LocalizedString("Charts", "xx Inspector"));
     title.Replace(BCFString("xx"), controller->GetObjectTypeString());
     BWindow(GetWindowRef()).SetTitle(title);
+    ShowTitleInTitleBar(GetWindowRef());
 }
 
 void CChartInspectorWindow::UpdateToolbar()

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 
@@ -137,6 +138,23 @@ TEST_F(InspectorLineStudyTest, TheFibonacciRowsShowTheirTextsWhole)
         EXPECT_LT(box->geometry().right(), swatch->geometry().left()) << box->text().toStdString();
     }
     SaveShot("inspector-fibonacci-rows.png");
+}
+
+// A title longer than the title bar holds is cut at its end there, so the kind's name
+// reads whole; the window's own title stays whole, and a short one is shown as it is.
+TEST_F(InspectorLineStudyTest, ALongTitleIsCutAtItsEndInTheTitleBar)
+{
+    const QWidget* window = Inspector().GetWindowRef();
+    Select(FourCharCode("FibL"));
+    EXPECT_EQ(window->windowTitle(), QString("Fibonacci Retracements Inspector"));
+    ASSERT_NE(window->windowHandle(), nullptr);
+    const QString shown = window->windowHandle()->title();
+    EXPECT_TRUE(shown.startsWith("Fibonacci Retracements")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(window->windowTitle().startsWith(shown.chopped(1))) << shown.toStdString();
+
+    Select(FourCharCode("TrdL"));
+    EXPECT_EQ(window->windowHandle()->title(), QString("Trendline Inspector"));
 }
 
 TEST_F(InspectorLineStudyTest, ThicknessNoneClearsTheShownFlag)
