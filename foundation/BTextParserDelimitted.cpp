@@ -71,8 +71,11 @@ bool BTextParserDelimitted::SplitLine()
     int32_t count = 0;
     size_t pos = 0;
     unsigned char unquoted[kMaxFields];
+    // A line without a double quote holds no quoted field: it is cut as it always was,
+    // without a look at each field's start.
+    const bool quotedFields = mQuotedFields && std::memchr(chars, '"', length) != nullptr;
     while (pos < length) {
-        if (mQuotedFields) {
+        if (quotedFields) {
             const std::string_view rest(reinterpret_cast<const char*>(chars + pos), length - pos);
             if (const auto quoted = vexil::ReadQuotedField(rest, mDelimiter, reinterpret_cast<char*>(unquoted))) {
                 if (++count <= kMaxFields)

@@ -3,11 +3,13 @@
 
 #include "containers/BVector.h"
 #include "foundation/BException.h"
+#include "foundation/QuotedField.h"
 #include "fuzz/FuzzDataFolder.h"
 #include "textimport/CUTISettingsRec.h"
 #include "textimport/UTILineReader.h"
 #include "textimport/UTISourceHeader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -16,6 +18,43 @@
 #include <vector>
 
 namespace {
+
+// The reader's fields cut the plain way, one field at a time: a field that begins
+// with a closed quote is read as one, any other runs to the next delimiter and loses
+// its blanks, then its quotes. The reader cuts most lines faster; it must agree.
+std::vector<std::string> ReferenceFields(std::string_view line, char delimiter)
+{
+    std::vector<std::string> fields;
+    std::string out(line.size(), '\0');
+    size_t start = 0;
+    for (;;)
+    {
+        const std::string_view rest = line.substr(start);
+        size_t stop;
+        if (const auto quoted = vexil::ReadQuotedField(rest, delimiter, out.data()))
+        {
+            fields.emplace_back(out.data(), quoted->length);
+            stop = start + quoted->end;
+        }
+        else
+        {
+            stop = std::min(line.find(delimiter, start), line.size());
+            std::string_view field = line.substr(start, stop - start);
+            while (!field.empty() && field.front() == ' ')
+                field.remove_prefix(1);
+            while (!field.empty() && field.back() == ' ')
+                field.remove_suffix(1);
+            while (!field.empty() && field.front() == '"')
+                field.remove_prefix(1);
+            while (!field.empty() && field.back() == '"')
+                field.remove_suffix(1);
+            fields.emplace_back(field);
+        }
+        if (stop == line.size())
+            return fields;
+        start = stop + 1;
+    }
+}
 
 // A "<SETTINGS>" tag looks its name up in the saved settings, which live in a
 // process context: one over a private folder, made once.
@@ -45,10 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (line.size() > vexil::UTILineReader::kMaxLineLength || line.empty())
             __builtin_trap();
         reader.SplitFields();
+        const std::vector<std::string> reference = ReferenceFields(line, delimiter);
+        if (size_t(reader.FieldCount()) != reference.size())
+            __builtin_trap();
         for (int32_t f = 1; f <= reader.FieldCount(); ++f)
         {
             const std::string_view field = reader.Field(f);
-            if (field.size() > line.size())
+            if (field.size() > line.size() || field != reference[size_t(f - 1)])
                 __builtin_trap();
         }
         if (lines.size() < 20)

@@ -12,14 +12,21 @@
 namespace vexil {
 namespace {
 
-std::string_view Trimmed(std::string_view field)
+// leadingQuote is set when the field, after its blanks, begins with a double quote:
+// only such a field can be a quoted one.
+std::string_view Trimmed(std::string_view field, bool& leadingQuote)
 {
     while (!field.empty() && field.front() == ' ')
         field.remove_prefix(1);
     while (!field.empty() && field.back() == ' ')
         field.remove_suffix(1);
-    while (!field.empty() && field.front() == '"')
-        field.remove_prefix(1);
+    if (!field.empty() && field.front() == '"')
+    {
+        leadingQuote = true;
+        do
+            field.remove_prefix(1);
+        while (!field.empty() && field.front() == '"');
+    }
     while (!field.empty() && field.back() == '"')
         field.remove_suffix(1);
     return field;
@@ -140,11 +147,11 @@ void UTILineReader::SplitFields()
     const char* const begin = mLine.data();
     const char* const end = begin + mLine.size();
     const char delimiter = mDelimiter;
-    if (std::memchr(begin, '"', mLine.size()) != nullptr)
-    {
-        SplitQuotedFields();
-        return;
-    }
+    // Quoted fields are rare: the plain cut notes a field beginning with a quote as
+    // it trims it, and only such a line is cut again the quoted way. The plain cut and
+    // the quoted one agree on every field up to the first quoted one, so a line the
+    // plain cut leaves alone is cut as the quoted way would cut it.
+    bool leadingQuote = false;
     const char* start = begin;
     int32_t count = 0;
     const char* p = begin;
@@ -162,7 +169,7 @@ void UTILineReader::SplitFields()
             while (found != 0)
             {
                 const char* const at = p + (std::countr_zero(found) >> 3);
-                mFields[size_t(count++)] = Trimmed(std::string_view(start, size_t(at - start)));
+                mFields[size_t(count++)] = Trimmed(std::string_view(start, size_t(at - start)), leadingQuote);
                 start = at + 1;
                 found &= found - 1;
             }
@@ -172,11 +179,16 @@ void UTILineReader::SplitFields()
     {
         if (*p == delimiter)
         {
-            mFields[size_t(count++)] = Trimmed(std::string_view(start, size_t(p - start)));
+            mFields[size_t(count++)] = Trimmed(std::string_view(start, size_t(p - start)), leadingQuote);
             start = p + 1;
         }
     }
-    mFields[size_t(count++)] = Trimmed(std::string_view(start, size_t(end - start)));
+    mFields[size_t(count++)] = Trimmed(std::string_view(start, size_t(end - start)), leadingQuote);
+    if (leadingQuote)
+    {
+        SplitQuotedFields();
+        return;
+    }
     mFieldCount = count;
 }
 
@@ -203,7 +215,8 @@ void UTILineReader::SplitQuotedFields()
             // Without its closing quote a field is cut at the next delimiter, as any other.
             const void* hit = std::memchr(start, mDelimiter, rest.size());
             stop = hit ? static_cast<const char*>(hit) : end;
-            mFields[size_t(count++)] = Trimmed(std::string_view(start, size_t(stop - start)));
+            bool unclosedQuote = false;
+            mFields[size_t(count++)] = Trimmed(std::string_view(start, size_t(stop - start)), unclosedQuote);
         }
         if (stop == end)
             break;

@@ -66,7 +66,7 @@ private:
     bool ReadPiece(size_t keepFrom);
     // Offset of the first c at or after start, or the text's size.
     size_t FindFrom(size_t start, char c) const;
-    // SplitFields for a line holding a double quote.
+    // SplitFields for a line with a field that begins with a double quote.
     void SplitQuotedFields();
 
     std::string_view mText;

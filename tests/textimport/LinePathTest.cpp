@@ -79,6 +79,10 @@ TEST(LinePathTest, AQuotedFieldHoldsItsDelimiters)
         {"\"a,b\",", ',', {"a,b", ""}},
         {"\"Acme Corp\" 12.5", ' ', {"Acme Corp", "12.5"}},
         {"\"a\tb\"\t\"c", '\t', {"a\tb", "c"}},
+        // A line whose only quoted field lies past its first sixteen bytes, and one whose
+        // only quoted field is its last.
+        {"ABCDEFGHIJKLMNOP,\"1,2\"", ',', {"ABCDEFGHIJKLMNOP", "1,2"}},
+        {"a,\"\"\"hi\"\"\"", ',', {"a", "\"hi\""}},
     };
     for (const Case& c : cases)
     {
