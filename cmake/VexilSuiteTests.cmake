@@ -20,9 +20,15 @@ foreach(_line IN LISTS _lines)
   # a comment naming a type parameter; test lines are indented.
   if(_line MATCHES "^([^ #][^ ]*)\\.( *#.*)?$")
     set(_suite "${CMAKE_MATCH_1}")
+    set(_suite_environment "${_environment}")
+    # Suites for a screen of twice the density run with Qt scaling every window by 2,
+    # as a user's high-density screen has it (the desktop pass gives them their screen).
+    if(_suite MATCHES "ScaledDesktopTest$")
+      list(APPEND _suite_environment "QT_SCALE_FACTOR=2")
+    endif()
     string(APPEND _script
       "add_test([==[${NAME}.${_suite}]==] [==[${EXE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
-      "set_tests_properties([==[${NAME}.${_suite}]==] PROPERTIES ENVIRONMENT [==[${_environment}]==])\n")
+      "set_tests_properties([==[${NAME}.${_suite}]==] PROPERTIES ENVIRONMENT [==[${_suite_environment}]==])\n")
     # Suites that need a window manager run in the desktop pass only (scripts/test).
     if(_suite MATCHES "DesktopTest$")
       string(APPEND _script "set_tests_properties([==[${NAME}.${_suite}]==] PROPERTIES LABELS desktop)\n")

@@ -108,6 +108,9 @@ WindowEventBridge::WindowEventBridge(BWindowController& controller)
     : mController(&controller), mWindow(controller.GetWindowRef())
 {
     mWindow->installEventFilter(this);
+    // Before this bridge sees a size, so that it can tell a late answer of the window
+    // system's (the watch stays with the window from its first controller on).
+    WatchAskedSizes(mWindow);
     mWindowHandler.Set(&controller, &BWindowController::HandleVexilEvent);
     std::vector<EventTypeSpec> types{{kEventClassCommand, kEventCommandProcess},
                                      {kEventClassCommand, kEventCommandUpdateStatus},
@@ -173,13 +176,16 @@ bool WindowEventBridge::HandleBounds(QEvent* event)
     // returning an un-maximised window to its normal frame (it may report the place
     // and the size one after the other), or framing and placing a window that waits
     // for its frame, nor the window manager's late answer to a place asked while it
-    // waited: a rule applied then would move the place the frame is to take.
+    // waited: a rule applied then would move the place the frame is to take. Nor the
+    // window system's late answer to a size the program asked for before its last:
+    // a rule applied to it would ask for that old size again.
     const bool maximised = (mWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
     const bool leavingMaximised = mLeavingMaximisedFor.isValid();
     if (leavingMaximised && now == mLeavingMaximisedFor)
         mLeavingMaximisedFor = QRect();
     if (event->spontaneous() && !mApplyingBounds && !IsSheetWindow(mWindow) && !maximised && !leavingMaximised &&
-        !IsFramePending(mWindow) && !EchoesRequestBeforeFramed(mWindow, now)) {
+        !IsFramePending(mWindow) && !EchoesRequestBeforeFramed(mWindow, now) &&
+        !(attributes == kBoundsSizeChanged && AnswersEarlierAskedSize(mWindow))) {
         const uint32_t changing = attributes == kBoundsSizeChanged ? kBoundsUserResize : kBoundsUserDrag;
         const uint32_t modifiers = ToModifiers(QApplication::keyboardModifiers());
         const Rect asked = current;

@@ -1,10 +1,13 @@
 #include "ui/WindowFrame.h"
 
+#include "ui/AskedSizes.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QString>
 #include <QVariant>
@@ -290,6 +293,48 @@ std::optional<QRect> HiddenFrame(const QWidget* window)
     return frame.toRect();
 }
 
+// Follows the sizes the program asks for its window and the window system's reports
+// of them. Qt tells the program's own resizes as events it sends, and the window
+// system's reports as spontaneous ones.
+class AskedSizesWatch : public QObject
+{
+public:
+    static AskedSizesWatch* Find(const QWidget* window)
+    {
+        for (QObject* child : window->children())
+            if (auto* watch = dynamic_cast<AskedSizesWatch*>(child))
+                return watch;
+        return nullptr;
+    }
+
+    explicit AskedSizesWatch(QWidget* window) : QObject(window), mWindow(window), mSizes(window->size())
+    {
+        window->installEventFilter(this);
+    }
+
+    bool IsLate() const { return mLateSize.isValid() && mLateSize == mWindow->size(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != mWindow || event->type() != QEvent::Resize)
+            return false;
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        mLateSize = QSize();
+        if (!event->spontaneous())
+            mSizes.Ask(size);
+        else if (mSizes.Report(size))
+            mLateSize = size;
+        return false;
+    }
+
+private:
+    QWidget* mWindow;
+    AskedSizes mSizes;
+    // The size of the window system's last report, when it was a late answer.
+    QSize mLateSize;
+};
+
 } // namespace
 
 std::optional<QMargins> KnownFrameMargins(const QWidget* window)
@@ -432,6 +477,23 @@ bool EchoesRequestBeforeFramed(QWidget* window, const QRect& geometry)
         return true;
     window->setProperty(kAskedBeforeFramedProperty, QVariant());
     return false;
+}
+
+void WatchAskedSizes(QWidget* window)
+{
+    if (AskedSizesWatch* watch = AskedSizesWatch::Find(window)) {
+        // Filters installed last see the events first.
+        window->removeEventFilter(watch);
+        window->installEventFilter(watch);
+        return;
+    }
+    new AskedSizesWatch(window);
+}
+
+bool AnswersEarlierAskedSize(const QWidget* window)
+{
+    const AskedSizesWatch* watch = AskedSizesWatch::Find(window);
+    return watch != nullptr && watch->IsLate();
 }
 
 void WatchNativeWindow(QObject* filter, const QWidget* window, QPointer<QWindow>& watched)

@@ -80,6 +80,17 @@ bool EchoesRequestBeforeFramed(QWidget* window, const QRect& geometry);
 // content where its frame is to be.
 void SettlePendingFrame(QWidget* window);
 
+// Watches the sizes the program asks of the window system for the window (once per
+// window; the watch survives a hand-over to another controller). Called again, the
+// watch is moved to see the window's events before every filter installed so far.
+void WatchAskedSizes(QWidget* window);
+// Whether the window's present size is the window system's late answer to a size the
+// program asked for before the last one it asked (see AskedSizes): a size the window
+// only passes through. A rule that keeps what it did at a size (a split moved up as
+// the window shrinks) waits for a size the window keeps. False for a window not
+// watched.
+bool AnswersEarlierAskedSize(const QWidget* window);
+
 // Moves the filter's watch to the window's present native window (Qt may make a new
 // one when it shows the window again), remembered in watched; nothing while the window
 // has none or the watch is on it already.

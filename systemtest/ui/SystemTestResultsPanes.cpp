@@ -19,6 +19,7 @@
 #include "ui/BStaticText.h"
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserTypes.h"
+#include "ui/WindowFrame.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -631,6 +632,10 @@ void CSystemTestResultsWindow::DoWindowResized(BCarbonEvent event, WindowRef win
     LayoutPanes();
     if (mSplitter.GetView() != nullptr)
         mSplitter.SetWidth(float(window->width() - 20));
+    // A size the window only passes through (the window system's late answer to a size
+    // the hand-over asked on the way) would move the split for good.
+    if (vexil::AnswersEarlierAskedSize(window))
+        return;
     const int32_t shortfall = GetSplitterPosition() - (window->height() - kMinSplitFromBottom);
     if (shortfall > 0)
         MoveSplitter(-shortfall);

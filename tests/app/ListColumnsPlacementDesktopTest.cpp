@@ -4,7 +4,7 @@
 // portfolio that grows a column through the columns sheet keeps its whole frame on
 // the screen. New documents open whole on the screen beside the side panels. The file
 // browser and the inspector open apart, title bars on the screen, and come back so
-// after a restart.
+// after a restart. The VadovuRuroze columns are seen on a screen of twice the density too.
 #include "app/ApplicationParts.h"
 #include "app/CVexilVoskApp.h"
 #include "app/CWelcomeWindow.h"
@@ -203,65 +203,92 @@ protected:
         return window;
     }
 
+    // Opened from the menu bar of the report in front; made narrower than its columns
+    // by the window manager and closed as the application quits; opened again from
+    // the file browser's toolbar, at that narrow size.
+    void ExpectVadovuRurozeCellsAndTitlesWhole()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartOnTheStarterDatabase());
+        for (const bool fromBrowser : {false, true})
+        {
+            SCOPED_TRACE(fromBrowser ? "from the file browser" : "from the menu bar");
+            CVadovuRurozeWindow* window = nullptr;
+            if (fromBrowser)
+            {
+                BWindowController* browser = BWindowController::FindWindowControllerOfKind(kFileBrowserWindowKind);
+                ASSERT_NE(browser, nullptr);
+                ASSERT_TRUE(BringToFront(browser->GetWindowRef()));
+                QWidget* item = FindCommandSender(browser->GetWindowRef(), FourCharCode("TKPK"));
+                ASSERT_NE(item, nullptr);
+                XClick(item->mapToGlobal(item->rect().center()));
+                ASSERT_WAIT((window = CVadovuRurozeWindow::Find()) != nullptr && window->GetWindowRef()->isVisible());
+            }
+            else
+                window = dynamic_cast<CVadovuRurozeWindow*>(
+                    ChooseFromMenuBar("Quotes", "VadovuRuroze", kVadovuRurozeWindowKind));
+            ASSERT_NE(window, nullptr);
+            QWidget* platform = window->GetWindowRef();
+            ASSERT_TRUE(WaitUntilFramed({platform}));
+            WaitForFrame(platform);
+            auto* list = qobject_cast<QTreeView*>(window->GetList().GetControlRef());
+            ASSERT_NE(list, nullptr);
+            ASSERT_GT(window->GetRecords().GetCount(), 0);
+            const int16_t decimals = GetSecTypeDecimalPlaces(int16_t(window->GetTypeFilter()));
+            BBrowser& browser = window->GetList();
+            ExpectTextsWhole(browser, window->GetRecords().GetCount(), kVadovuRurozeTextRoom,
+                             [&](DataBrowserPropertyID column, int32_t row) {
+                                 VadovuRurozeCell cell;
+                                 GetVadovuRurozeCellData(window->GetRecords(), DataBrowserItemID(row + 1), column,
+                                                         decimals, cell);
+                                 return cell.text;
+                             });
+            ExpectTitlesWhole(*list);
+            // As wide as it may be, the list shows every column whole beside its scroll bar.
+            if (platform->width() >= window->GetMaximumSize().h)
+                EXPECT_WAIT(browser.GetColumnsWidth() <= list->viewport()->width());
+            SaveWidgetPicture(platform, Environment().ArtefactFile(std::string("vadovururoze-columns-") +
+                                                                   (fromBrowser ? "browser-" : "menu-") + ScreenSize() +
+                                                                   ".png"));
+            if (!fromBrowser)
+            {
+                const QRect frame = WaitForFrame(platform);
+                WmMoveResize(platform, QRect(frame.topLeft(), QSize(window->GetMinimumSize().h + 60, frame.height())));
+            }
+            // Its place is kept as the application quits; the next opening makes it anew.
+            BWindowController::DisposeWindow(platform);
+            FlushDeferredDeletes();
+        }
+    }
+
     ScopedBuiltResources mResources;
     QWidget* mFront = nullptr;
 };
 
-// Opened from the menu bar of the report in front; made narrower than its columns by
-// the window manager and closed as the application quits; opened again from the file
-// browser's toolbar, at that narrow size.
 TEST_F(ListColumnsPlacementDesktopTest, VadovuRurozeCellsAndTitlesShowWhole)
 {
-    ASSERT_NO_FATAL_FAILURE(StartOnTheStarterDatabase());
-    for (const bool fromBrowser : {false, true})
+    ExpectVadovuRurozeCellsAndTitlesWhole();
+}
+
+// On a screen of twice the density (Qt scaling every window by 2), as a user's laptop
+// of 1920 by 1080 device pixels has it: 960 by 540 of the application's pixels, where
+// the side panels leave the window little room.
+class ListColumnsScaledDesktopTest : public ListColumnsPlacementDesktopTest
+{
+protected:
+    void SetUp() override
     {
-        SCOPED_TRACE(fromBrowser ? "from the file browser" : "from the menu bar");
-        CVadovuRurozeWindow* window = nullptr;
-        if (fromBrowser)
-        {
-            BWindowController* browser = BWindowController::FindWindowControllerOfKind(kFileBrowserWindowKind);
-            ASSERT_NE(browser, nullptr);
-            ASSERT_TRUE(BringToFront(browser->GetWindowRef()));
-            QWidget* item = FindCommandSender(browser->GetWindowRef(), FourCharCode("TKPK"));
-            ASSERT_NE(item, nullptr);
-            XClick(item->mapToGlobal(item->rect().center()));
-            ASSERT_WAIT((window = CVadovuRurozeWindow::Find()) != nullptr && window->GetWindowRef()->isVisible());
-        }
-        else
-            window = dynamic_cast<CVadovuRurozeWindow*>(
-                ChooseFromMenuBar("Quotes", "VadovuRuroze", kVadovuRurozeWindowKind));
-        ASSERT_NE(window, nullptr);
-        QWidget* platform = window->GetWindowRef();
-        ASSERT_TRUE(WaitUntilFramed({platform}));
-        WaitForFrame(platform);
-        auto* list = qobject_cast<QTreeView*>(window->GetList().GetControlRef());
-        ASSERT_NE(list, nullptr);
-        ASSERT_GT(window->GetRecords().GetCount(), 0);
-        const int16_t decimals = GetSecTypeDecimalPlaces(int16_t(window->GetTypeFilter()));
-        BBrowser& browser = window->GetList();
-        ExpectTextsWhole(browser, window->GetRecords().GetCount(), kVadovuRurozeTextRoom,
-                         [&](DataBrowserPropertyID column, int32_t row) {
-                             VadovuRurozeCell cell;
-                             GetVadovuRurozeCellData(window->GetRecords(), DataBrowserItemID(row + 1), column,
-                                                     decimals, cell);
-                             return cell.text;
-                         });
-        ExpectTitlesWhole(*list);
-        // As wide as it may be, the list shows every column whole beside its scroll bar.
-        if (platform->width() >= window->GetMaximumSize().h)
-            EXPECT_WAIT(browser.GetColumnsWidth() <= list->viewport()->width());
-        SaveWidgetPicture(platform, Environment().ArtefactFile(std::string("vadovururoze-columns-") +
-                                                               (fromBrowser ? "browser-" : "menu-") + ScreenSize() +
-                                                               ".png"));
-        if (!fromBrowser)
-        {
-            const QRect frame = WaitForFrame(platform);
-            WmMoveResize(platform, QRect(frame.topLeft(), QSize(window->GetMinimumSize().h + 60, frame.height())));
-        }
-        // Its place is kept as the application quits; the next opening makes it anew.
-        BWindowController::DisposeWindow(platform);
-        FlushDeferredDeletes();
+        ListColumnsPlacementDesktopTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        ASSERT_EQ(screen->devicePixelRatio(), 2.0) << "the desktop pass runs this suite with QT_SCALE_FACTOR=2";
+        ASSERT_EQ(screen->geometry().size(), QSize(960, 540)) << "the desktop pass runs this suite on 1920x1080";
     }
+};
+
+TEST_F(ListColumnsScaledDesktopTest, VadovuRurozeCellsAndTitlesShowWhole)
+{
+    ExpectVadovuRurozeCellsAndTitlesWhole();
 }
 
 TEST_F(ListColumnsPlacementDesktopTest, ANewPortfoliosDefaultColumnsShowWhole)

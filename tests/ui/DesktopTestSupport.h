@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -26,6 +27,7 @@
 #include <QtTest/QTest>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -89,9 +91,51 @@ inline int Field(const QString& text, const QString& label)
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
-// The frame the window manager drew around the window (left, top, right, bottom),
-// once it has framed it; nothing while it has not.
-inline std::optional<QMargins> FrameExtents(QWidget* window)
+// The X server and its tools count in the screen's device pixels, the application in
+// device-independent ones: at a scale of 2 (QT_SCALE_FACTOR=2) a length on the server
+// is twice the application's. Each screen's top-left corner is the same point in both,
+// and Qt rounds each coordinate as it converts: so do these.
+struct ServerScale
+{
+    QPoint origin;
+    qreal factor = 1;
+};
+
+inline ServerScale ScaleOf(const QScreen* screen)
+{
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? ServerScale{screen->geometry().topLeft(), screen->devicePixelRatio()} : ServerScale{};
+}
+
+// The scale of the screen holding that point of the application's screen space.
+inline ServerScale ScaleAt(QPoint global) { return ScaleOf(QGuiApplication::screenAt(global)); }
+
+inline QPoint ToServer(QPoint global)
+{
+    const ServerScale scale = ScaleAt(global);
+    return (global - scale.origin) * scale.factor + scale.origin;
+}
+
+inline QRect ToServer(const QRect& rect)
+{
+    return QRect(ToServer(rect.topLeft()), rect.size() * ScaleAt(rect.topLeft()).factor);
+}
+
+inline QRect FromServer(const QRect& server, const ServerScale& scale)
+{
+    return QRect((server.topLeft() - scale.origin) * (1 / scale.factor) + scale.origin, server.size() * (1 / scale.factor));
+}
+
+inline QMargins FromServer(const QMargins& server, const ServerScale& scale)
+{
+    const auto from = [&](int length) { return qRound(length / scale.factor); };
+    return QMargins(from(server.left()), from(server.top()), from(server.right()), from(server.bottom()));
+}
+
+// The frame the window manager drew around the window (left, top, right, bottom) in
+// the server's pixels, once it has framed it; nothing while it has not.
+inline std::optional<QMargins> ServerFrameExtents(QWidget* window)
 {
     const ToolRun run = RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), WindowId(window),
                                                           QStringLiteral("_NET_FRAME_EXTENTS")});
@@ -104,16 +148,26 @@ inline std::optional<QMargins> FrameExtents(QWidget* window)
                     match.captured(4).toInt());
 }
 
+// The same in the application's pixels.
+inline std::optional<QMargins> FrameExtents(QWidget* window)
+{
+    const std::optional<QMargins> server = ServerFrameExtents(window);
+    if (!server)
+        return std::nullopt;
+    return FromServer(*server, ScaleOf(window->window()->screen()));
+}
+
 // The window's content rectangle in root coordinates as the X server has it, when
-// the window is mapped and viewable.
+// the window is mapped and viewable, in the application's pixels.
 inline std::optional<QRect> ViewableClientRect(QWidget* window)
 {
     const ToolRun run = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), WindowId(window)});
     if (!run.ok || !run.output.contains(QStringLiteral("Map State: IsViewable")))
         return std::nullopt;
-    return QRect(Field(run.output, QStringLiteral("Absolute upper-left X")),
-                 Field(run.output, QStringLiteral("Absolute upper-left Y")), Field(run.output, QStringLiteral("Width")),
-                 Field(run.output, QStringLiteral("Height")));
+    const QRect server(Field(run.output, QStringLiteral("Absolute upper-left X")),
+                       Field(run.output, QStringLiteral("Absolute upper-left Y")),
+                       Field(run.output, QStringLiteral("Width")), Field(run.output, QStringLiteral("Height")));
+    return FromServer(server, ScaleOf(window->window()->screen()));
 }
 
 // Whether the window manager has let the window go: the X server has it unmapped, back
@@ -155,6 +209,25 @@ inline void SyncWithServer()
 {
     QGuiApplication::sync();
     QCoreApplication::processEvents();
+}
+
+// What of the window manager's answer a window still lacks, for a failure's message.
+inline std::string AnswerState(QWidget* window)
+{
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    std::string state = window->isVisible() ? "shown" : "hidden";
+    const QWindow* native = window->windowHandle();
+    state += native != nullptr && native->isExposed() ? ", exposed" : ", not exposed";
+    if (IsFramePending(window))
+        state += ", a rectangle waits for the frame";
+    if (!KnownFrameMargins(window).has_value())
+        state += ", frame not known";
+    const std::optional<QRect> server = ViewableClientRect(window);
+    state += ", the X server has " + (server ? text(*server) : std::string("it not viewable")) +
+             ", the window reads " + text(window->geometry());
+    return state;
 }
 
 } // namespace desktop_detail
@@ -237,7 +310,7 @@ inline bool WaitForWindowManager(QWidget* widget, int timeoutMs = 5000)
         timeoutMs);
     if (!answered)
         ADD_FAILURE() << "the window manager did not answer for \"" << window->windowTitle().toStdString()
-                      << "\" within " << timeoutMs << " ms";
+                      << "\" within " << timeoutMs << " ms: " << desktop_detail::AnswerState(window);
     QCoreApplication::processEvents();
     return answered;
 }
@@ -312,15 +385,16 @@ inline bool BringToFront(QWidget* window)
 inline void WmMoveResize(QWidget* window, const QRect& frame)
 {
     const QRect before = WaitForFrame(window);
-    const std::optional<QMargins> extents = desktop_detail::FrameExtents(window);
+    const std::optional<QMargins> extents = desktop_detail::ServerFrameExtents(window);
     if (before.isEmpty() || !extents)
         return;
-    const QRect client = frame.marginsRemoved(*extents);
+    const QRect server = desktop_detail::ToServer(frame);
+    const QRect client = server.marginsRemoved(*extents);
     // Gravity 1 (north-west): x and y place the frame's outer corner.
     const desktop_detail::ToolRun run = desktop_detail::RunTool(
         QStringLiteral("wmctrl"),
         {QStringLiteral("-i"), QStringLiteral("-r"), desktop_detail::WindowId(window), QStringLiteral("-e"),
-         QStringLiteral("1,%1,%2,%3,%4").arg(frame.x()).arg(frame.y()).arg(client.width()).arg(client.height())});
+         QStringLiteral("1,%1,%2,%3,%4").arg(server.x()).arg(server.y()).arg(client.width()).arg(client.height())});
     EXPECT_TRUE(run.ok) << "wmctrl -e: " << run.output.toStdString();
     // Done when the frame is the one asked for; or, for a frame the window refused or
     // changed by its own rules (its smallest size, its columns, another window's edge),
@@ -351,7 +425,8 @@ inline void WmMoveResize(QWidget* window, const QRect& frame)
 inline void XClick(QPoint global, Qt::MouseButton button = Qt::LeftButton)
 {
     const desktop_detail::ToolRun run = desktop_detail::RunTool(
-        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(desktop_detail::ToServer(global).x()),
+                                    QString::number(desktop_detail::ToServer(global).y()),
                                     QStringLiteral("click"), desktop_detail::ButtonNumber(button)});
     EXPECT_TRUE(run.ok) << "xdotool click: " << run.output.toStdString();
     desktop_detail::SyncWithServer();
@@ -365,7 +440,8 @@ inline void XClick(QPoint global, Qt::MouseButton button = Qt::LeftButton)
 inline void XMouseDown(QPoint global, Qt::MouseButton button = Qt::LeftButton)
 {
     const desktop_detail::ToolRun run = desktop_detail::RunTool(
-        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(desktop_detail::ToServer(global).x()),
+                                    QString::number(desktop_detail::ToServer(global).y()),
                                     QStringLiteral("mousedown"), desktop_detail::ButtonNumber(button)});
     EXPECT_TRUE(run.ok) << "xdotool mousedown: " << run.output.toStdString();
     desktop_detail::SyncWithServer();
@@ -374,7 +450,8 @@ inline void XMouseDown(QPoint global, Qt::MouseButton button = Qt::LeftButton)
 inline void XMouseMove(QPoint global)
 {
     const desktop_detail::ToolRun run = desktop_detail::RunTool(
-        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(desktop_detail::ToServer(global).x()),
+                                    QString::number(desktop_detail::ToServer(global).y())});
     EXPECT_TRUE(run.ok) << "xdotool mousemove: " << run.output.toStdString();
     desktop_detail::SyncWithServer();
 }
@@ -395,11 +472,14 @@ inline void XQuickDrag(const std::vector<QPoint>& path, Qt::MouseButton button =
 {
     if (path.empty())
         return;
-    QStringList arguments{QStringLiteral("mousemove"), QString::number(path.front().x()),
-                          QString::number(path.front().y()), QStringLiteral("mousedown"),
-                          desktop_detail::ButtonNumber(button)};
+    const QPoint first = desktop_detail::ToServer(path.front());
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(first.x()), QString::number(first.y()),
+                          QStringLiteral("mousedown"), desktop_detail::ButtonNumber(button)};
     for (size_t i = 1; i < path.size(); ++i)
-        arguments += {QStringLiteral("mousemove"), QString::number(path[i].x()), QString::number(path[i].y())};
+    {
+        const QPoint next = desktop_detail::ToServer(path[i]);
+        arguments += {QStringLiteral("mousemove"), QString::number(next.x()), QString::number(next.y())};
+    }
     arguments += {QStringLiteral("mouseup"), desktop_detail::ButtonNumber(button)};
     const desktop_detail::ToolRun run = desktop_detail::RunTool(QStringLiteral("xdotool"), arguments);
     EXPECT_TRUE(run.ok) << "xdotool drag: " << run.output.toStdString();

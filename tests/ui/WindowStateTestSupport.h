@@ -67,8 +67,9 @@ inline void XDoubleClickTitleBar(QWidget* window)
             at = p;
             break;
         }
+    const QPoint server = desktop_detail::ToServer(at);
     const desktop_detail::ToolRun run = desktop_detail::RunTool(
-        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(server.x()), QString::number(server.y()),
                                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                                     QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
     EXPECT_TRUE(run.ok) << "xdotool click: " << run.output.toStdString();

@@ -168,8 +168,12 @@ TEST_F(ResultsWindowTest, FinishedRunOpensItsResultsInTheSameWindow)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetWindowRef(), topLevel);
     EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind), nullptr);
-    // No stored layout: 636 by 650.
+    // No stored layout: 636 by 650. On a desktop the window manager answers the sizes
+    // the hand-over passed through (the run's, then the least) after the window is laid
+    // out: the split stays where the form has it, 400 from the top.
+    ASSERT_TRUE(WaitForWindowManager(topLevel));
     EXPECT_EQ(topLevel->size(), QSize(636, 650));
+    EXPECT_EQ(window->GetSplitterPosition(), 400);
     EXPECT_TRUE(window->IsUntitled());
     EXPECT_EQ(window->GetWindowRef()->windowTitle().toStdString().find("System Test Results: Dip.tradingsystem"), 0u);
 
