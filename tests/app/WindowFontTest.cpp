@@ -20,11 +20,13 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSize>
 #include <QString>
 #include <QStyle>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -264,6 +266,32 @@ TEST_P(WindowFontTest, EveryWindowShowsItsTextsWholeAndHoldsItsControls)
                     }
         });
         EXPECT_TRUE(shown) << entry.name;
+    }
+}
+
+// Made taller, closed and opened again, a window and a sheet that keep their size come
+// back at it with their texts whole: the size saved holds the texts the window filled
+// in, and its limits make room for them before that size is given back.
+TEST_P(WindowFontTest, AWindowOpenedAgainKeepsItsSavedSizeWithItsTextsWhole)
+{
+    for (const char* name : {"import-document", "portfolio.add-column"})
+    {
+        SCOPED_TRACE(name);
+        const auto entry = std::find_if(GetWindowCatalogue().begin(), GetWindowCatalogue().end(),
+                                        [name](const CatalogueEntry& e) { return std::string(e.name) == name; });
+        ASSERT_NE(entry, GetWindowCatalogue().end());
+        QSize closedAt;
+        ASSERT_TRUE(VisitCatalogueEntry(*mApp, *entry, [&](QWidget& window) {
+            window.resize(window.width(), window.height() + 40);
+            QCoreApplication::processEvents();
+            closedAt = window.size();
+        }));
+        ASSERT_TRUE(VisitCatalogueEntry(*mApp, *entry, [&](QWidget& window) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(SizeText(window.size()), SizeText(closedAt));
+            for (const std::string& fault : TextFaults(window, name, GetParam()))
+                ADD_FAILURE() << fault;
+        }));
     }
 }
 
