@@ -7,17 +7,22 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
+#include "ui/BWindowPlacement.h"
 #include "ui/EventCodes.h"
 #include "ui/FontFit.h"
 #include "ui/QtEventTarget.h"
 #include "ui/QtMenuAdapter.h"
 #include "ui/ScreenFit.h"
 #include "ui/WindowEventBridge.h"
+#include "ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QSizeGrip>
 #include <QWidget>
 
@@ -157,22 +162,44 @@ void BWindowController::FitFilledInTexts()
 {
     // Texts the window filled in (pop-up items, messages) may need more room than the
     // form gave them; the window grows with its limits and stays whole on the screen.
-    // A window that comes back at a saved frame keeps it: its texts had that room when
-    // it was saved.
-    const Rect saved = LoadPositionRect();
-    const Rect none = vexil::kNoPositionRect;
-    if (saved.top != none.top || saved.left != none.left || saved.bottom != none.bottom || saved.right != none.right)
-        return;
+    // A window that comes back at a saved frame keeps it, growing only where its
+    // controls would not fit: its texts had that room when it was saved. A frame that
+    // waited for the window system and can be applied now is, so that the frame read
+    // here is the one the window is to have.
+    const bool restored = !vexil::EqualRect(LoadPositionRect(), vexil::kNoPositionRect);
+    if (restored)
+        vexil::SettlePendingFrame(mWindow);
     const QSize before = vexil::FontGrowthOf(mWindow);
     QRect frame = vexil::ExpectedFrame(mWindow);
+    const QMargins frameToCome = vexil::FrameStillToCome(mWindow);
     vexil::FitFormToFont(mWindow);
-    const QSize growth = vexil::FontGrowthOf(mWindow) - before;
+    QSize growth = vexil::FontGrowthOf(mWindow) - before;
     if (growth.width() <= 0 && growth.height() <= 0)
         return;
+    // A restored window's controls are laid out for its frame, so what they need
+    // beyond it says how much the form grew only where the window's size is fixed
+    // (there its layout is the form's); elsewhere the limits stay as the form gave them.
+    if (restored)
+        growth = QSize(mMinimumSize.h == mMaximumSize.h ? growth.width() : 0,
+                       mMinimumSize.v == mMaximumSize.v ? growth.height() : 0);
     Point minimum = mMinimumSize, maximum = mMaximumSize;
     GrowSizeLimit(minimum, growth);
     GrowSizeLimit(maximum, growth);
     SetSizeLimits(minimum, maximum);
+    if (restored) {
+        // The form's growth just now resized the frame that waits for the window
+        // manager: it is set again, as a frame where a frame waited, else as the
+        // content within the frame still to come. A sheet is then placed on its window
+        // for that size as it shows.
+        const QSize least = mWindow->minimumSize().grownBy(vexil::ExpectedFrameMargins(mWindow));
+        frame.setSize(frame.size().expandedTo(least));
+        frame = vexil::FitFrameToArea(frame, least, vexil::AvailableAreaFor(mWindow, frame));
+        if (frameToCome.isNull())
+            vexil::PlaceFrame(mWindow, frame);
+        else
+            vexil::PlaceContent(mWindow, QRect(frame.topLeft(), frame.size().shrunkBy(frameToCome)));
+        return;
+    }
     // A sheet is placed on its window for the size it has as it shows.
     if (vexil::IsSheetWindow(mWindow))
         return;

@@ -16,9 +16,14 @@
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserTypes.h"
 #include "ui/EventCodes.h"
+#include "ui/FontFit.h"
 #include "ui/ListKeysToWindow.h"
+#include "ui/QtStrings.h"
 #include "ui/TBrowserState.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
 #include <QWidget>
 
 #include <algorithm>
@@ -202,26 +207,51 @@ void DrawVadovuRurozeCell(QPainter& painter, TVectorBrowser<CVadovuRurozeRec>& l
     vexil::DrawTextCell(painter, request);
 }
 
+namespace {
+
+// The width the type column's names need in the font beyond what they need at the
+// standard font: the column's width is given for the standard font, and a larger one
+// would cut "Stock" short.
+int TypeNamesGrowth(const QFont& font)
+{
+    const QFont standard = vexil::AtStandardSize(font);
+    if (standard == font)
+        return 0;
+    const QFontMetrics now(font);
+    const QFontMetrics atStandard(standard);
+    int growth = 0;
+    for (int16_t type = 1; type <= int16_t(kTypeCount); ++type)
+    {
+        const QString name = vexil::ToQString(CSecurityType::GetSecTypeName(type, false, false, true));
+        growth = std::max(growth, now.horizontalAdvance(name) - atStandard.horizontalAdvance(name));
+    }
+    return growth;
+}
+
+} // namespace
+
 void AddVadovuRurozeColumns(BBrowser& list)
 {
+    const int typeGrowth = list.GetControlRef() != nullptr ? TypeNamesGrowth(list.GetControlRef()->font()) : 0;
     for (const ColumnLayout& layout : kColumns)
     {
         DataBrowserTableViewColumnIndex position = 0;
         if (list.GetColumnPosition(layout.column, position) == noErr)
             continue;
+        const uint16_t width = uint16_t(layout.width + (layout.column == kVadovuRurozeTypeColumn ? typeGrowth : 0));
         DataBrowserListViewColumnDesc desc;
         desc.propertyDesc.propertyID = layout.column;
         desc.propertyDesc.propertyType = kDataBrowserCustomType;
         // Fitting the columns to a narrow list never makes one narrower than the width
         // its texts are laid out for (a date would show as "1…5"): the list scrolls
         // sideways instead.
-        desc.headerBtnDesc.minimumWidth = layout.width;
+        desc.headerBtnDesc.minimumWidth = width;
         desc.headerBtnDesc.maximumWidth = 600;
         desc.headerBtnDesc.justification =
             layout.alignment == 2 ? kTextFlushRight : (layout.alignment == 1 ? kTextCenter : kTextFlushLeft);
         list.AddColumn(desc, 99);
         list.SetColumnTitle(layout.column, BCFString(layout.title));
-        list.SetNamedColumnWidth(layout.column, layout.width);
+        list.SetNamedColumnWidth(layout.column, width);
     }
 }
 

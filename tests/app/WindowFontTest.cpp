@@ -3,10 +3,14 @@
 // button, box and pop-up holds its text, each control lies inside its window, and at
 // 9 pt every window keeps the size its form gives it.
 #include "app/ApplicationParts.h"
+#include "app/ui/VadovuRurozeList.h"
+#include "quotes/ui/CVadovuRurozeWindow.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/WindowCatalogue.h"
+#include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "tests/ui/FormFitTestSupport.h"
+#include "ui/BBrowser.h"
 #include "ui/FontFit.h"
 #include "ui/NavDialogScript.h"
 
@@ -15,16 +19,19 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSize>
 #include <QString>
 #include <QStyle>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -265,6 +272,65 @@ TEST_P(WindowFontTest, EveryWindowShowsItsTextsWholeAndHoldsItsControls)
         });
         EXPECT_TRUE(shown) << entry.name;
     }
+}
+
+// Made taller, closed and opened again, a window and a sheet that keep their size come
+// back at it with their texts whole: the size saved holds the texts the window filled
+// in, and its limits make room for them before that size is given back.
+TEST_P(WindowFontTest, AWindowOpenedAgainKeepsItsSavedSizeWithItsTextsWhole)
+{
+    for (const char* name : {"import-document", "portfolio.add-column"})
+    {
+        SCOPED_TRACE(name);
+        const auto entry = std::find_if(GetWindowCatalogue().begin(), GetWindowCatalogue().end(),
+                                        [name](const CatalogueEntry& e) { return std::string(e.name) == name; });
+        ASSERT_NE(entry, GetWindowCatalogue().end());
+        QSize closedAt;
+        ASSERT_TRUE(VisitCatalogueEntry(*mApp, *entry, [&](QWidget& window) {
+            window.resize(window.width(), window.height() + 40);
+            QCoreApplication::processEvents();
+            closedAt = window.size();
+        }));
+        ASSERT_TRUE(VisitCatalogueEntry(*mApp, *entry, [&](QWidget& window) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(SizeText(window.size()), SizeText(closedAt));
+            for (const std::string& fault : TextFaults(window, name, GetParam()))
+                ADD_FAILURE() << fault;
+        }));
+    }
+}
+
+// A VadovuRuroze with a row: the type column grows with the font as much as its
+// texts do, so "Stock" shows whole where it does at 9 pt (the column is 50 wide there).
+TEST_P(WindowFontTest, VadovuRurozeTypeCellsKeepTheirRoomAtTheFont)
+{
+    constexpr int kTypeColumnAtNinePoints = 50;
+    KnownPortfolioTicker("ACME");
+    const auto entry = std::find_if(GetWindowCatalogue().begin(), GetWindowCatalogue().end(),
+                                    [](const CatalogueEntry& e) { return std::string(e.name) == "vadovururoze"; });
+    ASSERT_NE(entry, GetWindowCatalogue().end());
+    ASSERT_TRUE(VisitCatalogueEntry(*mApp, *entry, [&](QWidget&) {
+        CVadovuRurozeWindow* window = CVadovuRurozeWindow::Find();
+        ASSERT_NE(window, nullptr);
+        ASSERT_GT(window->GetRecords().GetCount(), 0);
+        BBrowser& list = window->GetList();
+        DataBrowserTableViewColumnIndex position = 0;
+        ASSERT_EQ(list.GetColumnPosition(kVadovuRurozeTypeColumn, position), noErr);
+        const QFont font = list.GetControlRef()->font();
+        const QFontMetrics now(font);
+        const QFontMetrics atNine(AtStandardSize(font));
+        for (int32_t row = 0; row < window->GetRecords().GetCount(); ++row)
+        {
+            VadovuRurozeCell cell;
+            GetVadovuRurozeCellData(window->GetRecords(), DataBrowserItemID(row + 1), kVadovuRurozeTypeColumn, 2, cell);
+            const QString text = QString::fromStdString(cell.text.ToUTF8());
+            EXPECT_GE(list.GetColumnWidth(int32_t(position)) - now.horizontalAdvance(text),
+                      kTypeColumnAtNinePoints - atNine.horizontalAdvance(text))
+                << "\"" << text.toStdString() << "\" is cut";
+        }
+        SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("font" + std::to_string(GetParam()) +
+                                                                             "-vadovururoze-rows.png"));
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, WindowFontTest, ::testing::Values(9, 12),

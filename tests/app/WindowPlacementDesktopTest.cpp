@@ -81,7 +81,12 @@ QRect TargetFrame(const QWidget* window, int i)
     QSize size = now.size() + QSize(16 * (i + 1), 12 * (i + 1));
     size = size.boundedTo(area.size() - QSize(80, 80));
     size = (size - extra).expandedTo(window->minimumSize()).boundedTo(window->maximumSize()) + extra;
-    const QPoint corner(area.left() + 40 + 14 * i, area.top() + 30 + 11 * i);
+    QPoint corner(area.left() + 40 + 14 * i, area.top() + 30 + 11 * i);
+    // A window whose smallest frame is wider (or taller) than the area (a fixed-width
+    // form at a large font on a small screen) lies as far inside it as it goes, where
+    // it comes back too.
+    corner.setX(std::max(area.left(), std::min(corner.x(), area.right() + 1 - size.width())));
+    corner.setY(std::max(area.top(), std::min(corner.y(), area.bottom() + 1 - size.height())));
     return QRect(corner, size);
 }
 
@@ -488,7 +493,7 @@ TEST_F(WindowPlacementDesktopTest, EveryCatalogueEntryOpensWholeOnScreen)
 
 // Four text files opened at once, the first at a place an import window was left at
 // low on the screen: each import window cascades on the one before and every one
-// lies whole on the screen.
+// lies whole on the screen (as far as it goes where it is larger than the screen).
 TEST_F(WindowPlacementDesktopTest, FourTextFilesOpenedAtOnceOpenWholeOnTheScreen)
 {
     const QRect area = Available();
@@ -505,10 +510,19 @@ TEST_F(WindowPlacementDesktopTest, FourTextFilesOpenedAtOnceOpenWholeOnTheScreen
     const std::vector<BWindowController*> windows = BWindowController::GetWindowControllersOfKind(kUTIDocumentWindowKind);
     ASSERT_EQ(windows.size(), 4u);
     for (size_t i = 0; i < windows.size(); ++i) {
-        const QRect frame = SettledFrame(windows[i]->GetWindowRef());
-        EXPECT_TRUE(area.contains(frame)) << "import window " << i + 1 << " at " << frame.x() << "," << frame.y()
-                                          << " " << frame.width() << "x" << frame.height() << " on " << area.width()
-                                          << "x" << area.height();
+        QWidget* window = windows[i]->GetWindowRef();
+        const QRect frame = SettledFrame(window);
+        // One whose smallest frame is wider (taller) than the area, as the form at a
+        // large font on a small screen, starts at the area's left (top) edge instead.
+        const QSize smallest = window->minimumSize().grownBy(KnownFrameMargins(window).value_or(QMargins()));
+        const auto inside = [](int start, int length, int least, int areaStart, int areaLength) {
+            return least > areaLength ? start == areaStart
+                                      : start >= areaStart && start + length <= areaStart + areaLength;
+        };
+        EXPECT_TRUE(inside(frame.x(), frame.width(), smallest.width(), area.x(), area.width()) &&
+                    inside(frame.y(), frame.height(), smallest.height(), area.y(), area.height()))
+            << "import window " << i + 1 << " at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+            << frame.height() << " on " << area.width() << "x" << area.height();
     }
     SaveScreenPicture(Environment().ArtefactFile("placement-" + Size() + "-import-cascade.png"));
 }
