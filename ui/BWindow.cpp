@@ -258,6 +258,11 @@ void BWindow::KeepFloatingWindowsAbove(WindowRef frontDocument)
 WindowRef BWindow::GetFrontWindow()
 {
     QWidget* active = QApplication::activeWindow();
+    // An open menu can be handed the activation (the keyboard it grabs, told late on a
+    // busy desktop, even once it has closed): the window it was opened over keeps the
+    // front, so its commands and their status are not asked of the menu.
+    if (active != nullptr && active->windowType() == Qt::Popup)
+        active = nullptr;
     // A dialog of Qt's own or a window outside the framework keeps the front while active.
     if (active != nullptr && !active->property(kFrontStampProperty).isValid() && !IsFloating(active))
         return active;

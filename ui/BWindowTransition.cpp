@@ -67,12 +67,19 @@ void BWindow::TransitionToBounds(const Rect& rect, bool constrain, double durati
             return;
         }
         ++frame;
+        if (frame >= frames) {
+            loop.quit();
+            return;
+        }
         BWindow(window).SetBounds(vexil::TransitionFrameBounds(start, target, frame, frames),
                                   vexil::kWindowStructureRgn, false);
-        if (frame >= frames)
-            loop.quit();
     });
     timer.start();
     // Clicks and keys wait: they would act on a window still moving.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The last step is taken once the loop has ended: the window system's answers to
+    // the earlier steps, handled in the loop's last turn, would otherwise set the
+    // window back to a size it has passed, and the caller would read that one.
+    if (window != nullptr && window->property(kTransitionProperty).toInt() == transition)
+        SetBounds(target, vexil::kWindowStructureRgn, false);
 }

@@ -233,7 +233,10 @@ TEST_F(HelpDocumentsTest, TheUserManualItemAlertsWhenNoProgramCanOpenIt)
     std::filesystem::create_directories(empty);
     const auto standIn = [&](int status) {
         const std::filesystem::path opener = bin / "xdg-open";
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << handed.string() << "'\nexit " << status << "\n";
+        // The path is written aside and moved into place: the test reads the file as
+        // soon as it exists, and a file written in place exists before it is written.
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << handed.string() << ".part'\n/bin/mv '"
+                              << handed.string() << ".part' '" << handed.string() << "'\nexit " << status << "\n";
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     };
     const QByteArray oldPath = qgetenv("PATH");

@@ -232,6 +232,9 @@ TEST_F(ChartValueAxisSidesTest, LabelsFollowTheAxisToEachSideAtThePricesOfTheBar
     ASSERT_TRUE(ChooseIndicator(window, {"Price Oscillators", "Relative Strength Index"}));
     CChartView* chart = window.GetChartView(0);
     ASSERT_EQ(PaneKinds(*chart), (std::vector<std::vector<std::string>>{{"Bars"}, {"RSIn"}}));
+    // The new pane's labels are read below as the ones it keeps: they are those of
+    // its calculated plot, not of the empty range it shows while that is calculated.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Calculated(*chart); }, 5000));
     Draw(window, "value-axis-start.png");
     ASSERT_NO_FATAL_FAILURE(ExpectLabelsAtTheBars(*chart, kYAxisRight));
     // The other pane keeps its labels on its side. Its range fits the bars in view,

@@ -11,6 +11,7 @@
 #include "charts/ui/CChartWindow.h"
 #include "ui/BCarbonEvent.h"
 #include "tests/charts/ui/ChartViewFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "ui/BNibRegistry.h"
 #include "ui/TVectorBrowser.h"
@@ -128,6 +129,10 @@ protected:
             WaitUntilFramed({mWindow->GetWindowRef()});
         mWindow->GetWindowRef()->resize(900, 600);
         mWindow->DoWindowResized(BCarbonEvent(FourCharCode("wind"), 27), mWindow->GetWindowRef(), Rect{}, Rect{});
+        // The window manager's answers to the sizes asked before this one would
+        // otherwise arrive under the test's first gesture, moving the panes the
+        // gesture's points were read from.
+        WaitForWindowManager(mWindow->GetWindowRef());
         return *mWindow;
     }
 
