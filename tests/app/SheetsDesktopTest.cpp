@@ -8,9 +8,12 @@
 #include "charts/ChartWindowOpeners.h"
 #include "charts/ui/CChartWindow.h"
 #include "inspector/ui/CChartInspectorWindow.h"
+#include "indicators/CSystemTestItemRec.h"
 #include "indicators/DocumentPassword.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "portfolio/ui/CPortfolioWindowRowRec.h"
+#include "systemtest/CSystemTestSpecRec.h"
+#include "systemtest/ui/CSystemTestSpecWindow.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesktopAppTestSupport.h"
 #include "tests/app/WindowCatalogue.h"
@@ -95,14 +98,36 @@ protected:
     // Clicks the portfolio's row "+" and waits for the ticker sheet to be framed.
     static QWidget* OpenTickerSheet(CPortfolioWindow& window)
     {
-        QWidget* plus = FindCommandSender(window.GetWindowRef(), FourCharCode("NewI"));
-        XClick(plus->mapToGlobal(plus->rect().center()));
+        return OpenTickerSheetWith(FindCommandSender(window.GetWindowRef(), FourCharCode("NewI")));
+    }
+
+    // Clicks the button and waits for the ticker sheet it opens to be framed.
+    static QWidget* OpenTickerSheetWith(QWidget* button)
+    {
+        if (button == nullptr)
+            return nullptr;
+        XClick(button->mapToGlobal(button->rect().center()));
         if (!QTest::qWaitFor([] { return TickerSheet() != nullptr; }))
             return nullptr;
         QWidget* sheet = TickerSheet()->GetWindowRef();
         WaitForFrame(sheet);
         EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
         return sheet;
+    }
+
+    // Types, then List: the sheet's frame stays on the screen's available area.
+    static void ExpectTheListTabKeepsTheSheetWhole(QWidget* sheet, const QRect& area)
+    {
+        auto* tabs = FindControl<QTabBar>(sheet, kTabsId);
+        ASSERT_NE(tabs, nullptr);
+        auto* dialog = static_cast<CBatchTickerSelectionDialog*>(TickerSheet());
+        for (int tab : {1, 0}) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+            ASSERT_WAIT(dialog->GetCategory() == tab + 1);
+            const QRect shown = SettledFrame(sheet);
+            EXPECT_TRUE(area.contains(shown)) << "tab " << tab + 1 << ": " << shown.x() << "," << shown.y() << " "
+                                              << shown.width() << "x" << shown.height();
+        }
     }
 
     // The point of the sheet's control with that id a click reaches (the middle of
@@ -271,17 +296,55 @@ TEST_F(SheetsDesktopTest, TheTickerSheetWidenedByItsListTabStaysWholeOnTheScreen
     ASSERT_TRUE(BringToFront(portfolio));
     QWidget* sheet = OpenTickerSheet(*window);
     ASSERT_NE(sheet, nullptr);
-    auto* tabs = FindControl<QTabBar>(sheet, kTabsId);
-    ASSERT_NE(tabs, nullptr);
-    auto* dialog = static_cast<CBatchTickerSelectionDialog*>(TickerSheet());
-    for (int tab : {1, 0}) {
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
-        ASSERT_WAIT(dialog->GetCategory() == tab + 1);
-        const QRect shown = SettledFrame(sheet);
-        EXPECT_TRUE(area.contains(shown)) << "tab " << tab + 1 << ": " << shown.x() << "," << shown.y() << " "
-                                          << shown.width() << "x" << shown.height();
-    }
+    ExpectTheListTabKeepsTheSheetWhole(sheet, area);
     SaveScreenPicture(Environment().ArtefactFile("ticker-sheet-list-at-the-left-edge-desktop.png"));
+    QTest::mouseClick(sheet->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+    ASSERT_WAIT(TickerSheet() == nullptr);
+}
+
+// A batch-tickers system test's Choose… opens the sheet narrow at x 121 over its
+// window; the List tab widens it past the screen's left edge unless it is refitted.
+TEST_F(SheetsDesktopTest, TheTickerSheetOfASystemTestAtX121WidenedByItsListTabStaysWholeOnTheScreen)
+{
+    CSystemTestSpecRec spec;
+    spec.TestType = kTestBatchTickers;
+    spec.Scope.BatchTickers.kind = CBatchTickerSelectionRec::kSecurityTypes;
+    auto* systemTest = new CSystemTestSpecWindow(spec, BVector<BCFString>(uint8_t(1)));
+    QWidget* window = systemTest->GetWindowRef();
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = WaitForFrame(window);
+    const auto openSheet = [&]() -> QWidget* {
+        EXPECT_TRUE(BringToFront(window));
+        auto* choose = window->findChild<QPushButton*>(QStringLiteral("chooseTickers"));
+        if (choose == nullptr || !choose->isVisible()) {
+            // Choose… lies on the Scope tab.
+            auto* tabs = window->findChild<QTabBar*>(QStringLiteral("tabs"));
+            EXPECT_NE(tabs, nullptr);
+            if (tabs == nullptr)
+                return nullptr;
+            XClick(tabs->mapToGlobal(tabs->tabRect(CSystemTestSpecWindow::kScopeTab - 1).center()));
+            EXPECT_WAIT((choose = window->findChild<QPushButton*>(QStringLiteral("chooseTickers"))) != nullptr &&
+                        choose->isVisible());
+        }
+        return OpenTickerSheetWith(choose);
+    };
+    // Where the sheet opens over its window is learnt from a first opening; the
+    // window is then placed so that the sheet opens at x 121.
+    WmMoveResize(window, QRect(QPoint(area.left() + 121, area.top()), frame.size()));
+    QWidget* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    const int offset = SettledFrame(sheet).left() - SettledFrame(window).left();
+    XKey("Escape");
+    ASSERT_WAIT(TickerSheet() == nullptr);
+    WmMoveResize(window, QRect(QPoint(area.left() + 121 - offset, area.top()), frame.size()));
+    sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    const QRect narrow = SettledFrame(sheet);
+    EXPECT_EQ(narrow.left(), area.left() + 121);
+    ExpectTheListTabKeepsTheSheetWhole(sheet, area);
+    // Widened about its old centre, the list would have left the screen.
+    EXPECT_LT(narrow.center().x() - SettledFrame(sheet).width() / 2, area.left());
+    SaveScreenPicture(Environment().ArtefactFile("ticker-sheet-list-of-a-system-test-desktop.png"));
     QTest::mouseClick(sheet->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
     ASSERT_WAIT(TickerSheet() == nullptr);
 }
