@@ -20,6 +20,7 @@
 #include "quotes/ui/CQuotesWindow.h"
 #include "quotes/ui/CVadovuRurozeWindow.h"
 #include "scans/ui/CCustomIndicatorWindow.h"
+#include "scans/CDatabaseScanSpecRec.h"
 #include "scans/ui/CDatabaseScanWindow.h"
 #include "systemtest/ui/CSystemTestResultsWindow.h"
 #include "systemtest/ui/CSystemTestSpecWindow.h"
@@ -45,6 +46,9 @@
 #include "ui/QtPlatformTypes.h"
 
 #include <QAbstractScrollArea>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -578,6 +582,54 @@ TEST_F(WindowPlacementDesktopTest, TickerSheetFromAPortfoliosPlusOpensOnThePortf
         ASSERT_WAIT(shown == nullptr || !shown->isVisible());
     }
     CBatchTickerSelectionDialog::ResetRunWideState();
+}
+
+// A scan whose hits are more than the screen holds rows for, run and shown through its
+// main button: the hits window opens with its whole frame on the screen, its last rows
+// to be scrolled to.
+TEST_F(WindowPlacementDesktopTest, TheHitsOfAScanWithMoreHitsThanTheScreenHoldsOpenWholeOnTheScreen)
+{
+    CBatchTickerSelectionRec selection;
+    selection.kind = CBatchTickerSelectionRec::kExplicitList;
+    for (int i = 0; i < 60; ++i)
+        selection.tickers.Insert(KnownPortfolioTicker(("H" + std::to_string(100 + i)).c_str()));
+    auto* scan = dynamic_cast<CDatabaseScanWindow*>(OpenNewestByCommand(FourCharCode("NwSc"), kDatabaseScanWindowKind));
+    ASSERT_NE(scan, nullptr);
+    QWidget* window = scan->GetWindowRef();
+    scan->ChooseCriterion(kScanCustomFormula);
+    scan->TakeSelection(selection);
+    auto* formula = window->findChild<QPlainTextEdit*>(QStringLiteral("formulaEditor"));
+    auto* begin = window->findChild<QLineEdit*>(QStringLiteral("beginDate"));
+    auto* end = window->findChild<QLineEdit*>(QStringLiteral("endDate"));
+    auto* main = window->findChild<QPushButton*>(QStringLiteral("mainButton"));
+    ASSERT_TRUE(formula != nullptr && begin != nullptr && end != nullptr && main != nullptr);
+    // Every security closes above 0; its quotes fall on a weekend, which a scan reads
+    // only as the range's first day.
+    QTest::keyClicks(formula, QStringLiteral("C > 0"));
+    begin->setText(QStringLiteral("3/16/24"));
+    end->setText(QStringLiteral("3/31/24"));
+    // On a small screen the Chart Inspector, which stays above the other windows,
+    // covers the main button of a scan at its first place.
+    MoveTo(*window, Where::kBottomRight);
+    ASSERT_TRUE(BringToFront(window));
+    XClick(main->mapToGlobal(main->rect().center()));
+    ASSERT_WAIT(scan->GetScan().status == kScanStatusFinished && main->text() == QStringLiteral("Show Hits"));
+    EXPECT_EQ(scan->GetScan().hits, 60) << "scanned " << scan->GetScan().scanned << ", failed " << scan->GetScan().failed;
+    XClick(main->mapToGlobal(main->rect().center()));
+    CPortfolioWindow* hits = nullptr;
+    ASSERT_WAIT((hits = dynamic_cast<CPortfolioWindow*>(
+                     BWindowController::FindWindowControllerOfKind(kPortfolioWindowKind))) != nullptr);
+    hits->SetModified(false);
+    QWidget* form = hits->GetWindowRef();
+    const QRect area = Available();
+    QRect frame;
+    EXPECT_WAIT(area.contains(frame = SettledFrame(form)))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " on " << area.width()
+        << "x" << area.height();
+    auto* list = qobject_cast<QAbstractScrollArea*>(hits->GetBrowser().GetControlRef());
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "every hit fits: the case is not made";
+    SaveScreenPicture(Environment().ArtefactFile("placement-" + Size() + "-scan-hits-taller-than-the-screen.png"));
 }
 
 } // namespace
