@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -128,6 +129,27 @@ protected:
             EXPECT_TRUE(area.contains(shown)) << "tab " << tab + 1 << ": " << shown.x() << "," << shown.y() << " "
                                               << shown.width() << "x" << shown.height();
         }
+    }
+
+    // The window's sheet, framed and active, is transient for the window and stays
+    // above it when the window is clicked; its Cancel button, clicked, then ends it.
+    void ExpectTheSheetAboveItsClickedWindowThenCancel(BWindowController& owner, const std::string& what,
+                                                       const std::string& picture)
+    {
+        ASSERT_NE(owner.GetChildSheet(), nullptr) << what;
+        const QPointer<QWidget> sheet = owner.GetChildSheet()->GetWindowRef();
+        WaitForFrame(sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet)) << what;
+        EXPECT_EQ(TransientFor(sheet), desktop_detail::WindowId(owner.GetWindowRef())) << what;
+        ExpectSheetAboveItsWindowAfterAClick(sheet, what);
+        SaveScreenPicture(Environment().ArtefactFile(picture));
+        auto* dialog = dynamic_cast<BDialog*>(owner.GetChildSheet());
+        ASSERT_NE(dialog, nullptr) << what;
+        QAbstractButton* cancel = dialog->FindCancelButton();
+        ASSERT_NE(cancel, nullptr) << what;
+        XClick(cancel->mapToGlobal(cancel->rect().center()));
+        ASSERT_WAIT(sheet == nullptr || !sheet->isVisible()) << what;
+        ASSERT_WAIT(owner.GetChildSheet() == nullptr) << what;
     }
 
     // The point of the sheet's control with that id a click reaches (the middle of
@@ -377,19 +399,8 @@ TEST_F(SheetsDesktopTest, AChartsSaveAsSheetStaysAboveTheClickedChartAndTheChart
     ASSERT_TRUE(BringToFront(chartWindow));
     XKey("ctrl+shift+s");
     ASSERT_WAIT(chart->GetChildSheet() != nullptr);
-    const QPointer<QWidget> sheet = chart->GetChildSheet()->GetWindowRef();
-    WaitForFrame(sheet);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
-    EXPECT_EQ(TransientFor(sheet), desktop_detail::WindowId(chartWindow));
-    ExpectSheetAboveItsWindowAfterAClick(sheet, "the chart's Save As sheet");
-    SaveScreenPicture(Environment().ArtefactFile("chart-save-as-after-a-click-desktop.png"));
-
-    auto* dialog = dynamic_cast<BDialog*>(chart->GetChildSheet());
-    ASSERT_NE(dialog, nullptr);
-    QAbstractButton* cancel = dialog->FindCancelButton();
-    ASSERT_NE(cancel, nullptr);
-    XClick(cancel->mapToGlobal(cancel->rect().center()));
-    ASSERT_WAIT(sheet == nullptr || !sheet->isVisible());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSheetAboveItsClickedWindowThenCancel(*chart, "the chart's Save As sheet",
+                                                                          "chart-save-as-after-a-click-desktop.png"));
     ASSERT_TRUE(BringToFront(chartWindow));
     CChartInspectorWindow* inspector = CChartInspectorWindow::FindChartInspectorWindow();
     const bool inspectorShown = inspector != nullptr && inspector->IsShown();
@@ -398,6 +409,41 @@ TEST_F(SheetsDesktopTest, AChartsSaveAsSheetStaysAboveTheClickedChartAndTheChart
     XClick(button->mapToGlobal(button->rect().center()));
     EXPECT_WAIT((inspector = CChartInspectorWindow::FindChartInspectorWindow()) != nullptr &&
                 inspector->IsShown() != inspectorShown);
+}
+
+// The import window's Adjust… sheet, opened with Adjust fields ticked: a click on the
+// import window leaves it above, and once it is cancelled the window's Map tickers box
+// answers a click.
+TEST_F(SheetsDesktopTest, TheImportWindowsAdjustSheetStaysAboveItAndTheWindowAnswersOnceItCloses)
+{
+    const CatalogueEntry* entry = nullptr;
+    for (const CatalogueEntry& candidate : GetWindowCatalogue())
+        if (std::string_view(candidate.name) == "import-document")
+            entry = &candidate;
+    ASSERT_NE(entry, nullptr);
+    const bool shown = VisitCatalogueEntry(*mApp, *entry, [&](QWidget& window) {
+        BWindowController* import = BWindowController::FindWindowController(&window);
+        ASSERT_NE(import, nullptr);
+        auto* adjust = window.findChild<QCheckBox*>(QStringLiteral("adjustFields"));
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("adjustButton"));
+        auto* map = window.findChild<QCheckBox*>(QStringLiteral("mapTickers"));
+        ASSERT_TRUE(adjust != nullptr && button != nullptr && map != nullptr);
+        WaitForFrame(&window);
+        ASSERT_TRUE(BringToFront(&window));
+        if (!adjust->isChecked())
+            XClick(adjust->mapToGlobal(adjust->rect().center()));
+        ASSERT_WAIT(adjust->isChecked() && button->isEnabled());
+        XClick(button->mapToGlobal(button->rect().center()));
+        ASSERT_WAIT(import->GetChildSheet() != nullptr);
+        ASSERT_NO_FATAL_FAILURE(ExpectTheSheetAboveItsClickedWindowThenCancel(
+            *import, "the import window's Adjust… sheet", "import-adjust-after-a-click-desktop.png"));
+        ASSERT_TRUE(BringToFront(&window));
+        const bool mapped = map->isChecked();
+        XClick(map->mapToGlobal(map->rect().center()));
+        EXPECT_WAIT(map->isChecked() != mapped) << "Map tickers did not answer the click";
+        SaveScreenPicture(Environment().ArtefactFile("import-window-after-adjust-desktop.png"));
+    });
+    EXPECT_TRUE(shown);
 }
 
 // A resizable sheet closed as it opened comes back at the same frame, ten times
