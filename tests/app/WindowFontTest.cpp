@@ -9,6 +9,7 @@
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/WindowCatalogue.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FormFitTestSupport.h"
 #include "ui/BBrowser.h"
 #include "ui/FontFit.h"
@@ -288,11 +289,11 @@ TEST_P(WindowFontTest, AWindowOpenedAgainKeepsItsSavedSizeWithItsTextsWhole)
         QSize closedAt;
         ASSERT_TRUE(VisitCatalogueEntry(*mApp, *entry, [&](QWidget& window) {
             window.resize(window.width(), window.height() + 40);
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(WaitForWindowManager(&window));
             closedAt = window.size();
         }));
         ASSERT_TRUE(VisitCatalogueEntry(*mApp, *entry, [&](QWidget& window) {
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(WaitForWindowManager(&window));
             EXPECT_EQ(SizeText(window.size()), SizeText(closedAt));
             for (const std::string& fault : TextFaults(window, name, GetParam()))
                 ADD_FAILURE() << fault;
