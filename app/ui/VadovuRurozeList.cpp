@@ -209,10 +209,24 @@ void DrawVadovuRurozeCell(QPainter& painter, TVectorBrowser<CVadovuRurozeRec>& l
 
 namespace {
 
-// The width the type column's names need in the font beyond what they need at the
-// standard font: the column's width is given for the standard font, and a larger one
-// would cut "Stock" short.
-int TypeNamesGrowth(const QFont& font)
+// The widest texts a column's cells show, where the column is sized to them: its width
+// is given for the standard font, and a larger one would cut "Stock", a date or the
+// "no lines" dash short. Names and tickers are cut at their end like any long text.
+std::vector<QString> WidestCellTexts(DataBrowserPropertyID column)
+{
+    std::vector<QString> texts;
+    if (column == kVadovuRurozeTypeColumn)
+        for (int16_t type = 1; type <= int16_t(kTypeCount); ++type)
+            texts.push_back(vexil::ToQString(CSecurityType::GetSecTypeName(type, false, false, true)));
+    if (column == kVadovuRurozeDateColumn || column == kVadovuRurozeCountColumn)
+        texts.push_back(QString::fromLatin1(kNoDateOrCount));
+    if (column == kVadovuRurozeDateColumn)
+        texts.push_back(QStringLiteral("00/00/0000"));
+    return texts;
+}
+
+// What the font adds to the column's widest cell text over the standard font.
+int CellTextsGrowth(const QFont& font, DataBrowserPropertyID column)
 {
     const QFont standard = vexil::AtStandardSize(font);
     if (standard == font)
@@ -220,11 +234,8 @@ int TypeNamesGrowth(const QFont& font)
     const QFontMetrics now(font);
     const QFontMetrics atStandard(standard);
     int growth = 0;
-    for (int16_t type = 1; type <= int16_t(kTypeCount); ++type)
-    {
-        const QString name = vexil::ToQString(CSecurityType::GetSecTypeName(type, false, false, true));
-        growth = std::max(growth, now.horizontalAdvance(name) - atStandard.horizontalAdvance(name));
-    }
+    for (const QString& text : WidestCellTexts(column))
+        growth = std::max(growth, now.horizontalAdvance(text) - atStandard.horizontalAdvance(text));
     return growth;
 }
 
@@ -232,13 +243,13 @@ int TypeNamesGrowth(const QFont& font)
 
 void AddVadovuRurozeColumns(BBrowser& list)
 {
-    const int typeGrowth = list.GetControlRef() != nullptr ? TypeNamesGrowth(list.GetControlRef()->font()) : 0;
     for (const ColumnLayout& layout : kColumns)
     {
         DataBrowserTableViewColumnIndex position = 0;
         if (list.GetColumnPosition(layout.column, position) == noErr)
             continue;
-        const uint16_t width = uint16_t(layout.width + (layout.column == kVadovuRurozeTypeColumn ? typeGrowth : 0));
+        const int growth = list.GetControlRef() != nullptr ? CellTextsGrowth(list.GetControlRef()->font(), layout.column) : 0;
+        const uint16_t width = uint16_t(layout.width + growth);
         DataBrowserListViewColumnDesc desc;
         desc.propertyDesc.propertyID = layout.column;
         desc.propertyDesc.propertyType = kDataBrowserCustomType;

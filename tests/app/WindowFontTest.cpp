@@ -301,11 +301,18 @@ TEST_P(WindowFontTest, AWindowOpenedAgainKeepsItsSavedSizeWithItsTextsWhole)
     }
 }
 
-// A VadovuRuroze with a row: the type column grows with the font as much as its
-// texts do, so "Stock" shows whole where it does at 9 pt (the column is 50 wide there).
-TEST_P(WindowFontTest, VadovuRurozeTypeCellsKeepTheirRoomAtTheFont)
+// A VadovuRuroze with a row: the columns sized to their cells' texts (the type names,
+// the date and the line count, or their dash) grow with the font as much as those texts
+// do, so "Stock" shows whole where it does at 9 pt.
+TEST_P(WindowFontTest, VadovuRurozeCellsKeepTheirRoomAtTheFont)
 {
-    constexpr int kTypeColumnAtNinePoints = 50;
+    struct SizedColumn
+    {
+        DataBrowserPropertyID column;
+        int widthAtNinePoints;
+    };
+    constexpr SizedColumn kSizedColumns[] = {
+        {kVadovuRurozeTypeColumn, 50}, {kVadovuRurozeDateColumn, 80}, {kVadovuRurozeCountColumn, 60}};
     KnownPortfolioTicker("ACME");
     const auto entry = std::find_if(GetWindowCatalogue().begin(), GetWindowCatalogue().end(),
                                     [](const CatalogueEntry& e) { return std::string(e.name) == "vadovururoze"; });
@@ -315,19 +322,22 @@ TEST_P(WindowFontTest, VadovuRurozeTypeCellsKeepTheirRoomAtTheFont)
         ASSERT_NE(window, nullptr);
         ASSERT_GT(window->GetRecords().GetCount(), 0);
         BBrowser& list = window->GetList();
-        DataBrowserTableViewColumnIndex position = 0;
-        ASSERT_EQ(list.GetColumnPosition(kVadovuRurozeTypeColumn, position), noErr);
         const QFont font = list.GetControlRef()->font();
         const QFontMetrics now(font);
         const QFontMetrics atNine(AtStandardSize(font));
-        for (int32_t row = 0; row < window->GetRecords().GetCount(); ++row)
+        for (const SizedColumn& sized : kSizedColumns)
         {
-            VadovuRurozeCell cell;
-            GetVadovuRurozeCellData(window->GetRecords(), DataBrowserItemID(row + 1), kVadovuRurozeTypeColumn, 2, cell);
-            const QString text = QString::fromStdString(cell.text.ToUTF8());
-            EXPECT_GE(list.GetColumnWidth(int32_t(position)) - now.horizontalAdvance(text),
-                      kTypeColumnAtNinePoints - atNine.horizontalAdvance(text))
-                << "\"" << text.toStdString() << "\" is cut";
+            DataBrowserTableViewColumnIndex position = 0;
+            ASSERT_EQ(list.GetColumnPosition(sized.column, position), noErr);
+            for (int32_t row = 0; row < window->GetRecords().GetCount(); ++row)
+            {
+                VadovuRurozeCell cell;
+                GetVadovuRurozeCellData(window->GetRecords(), DataBrowserItemID(row + 1), sized.column, 2, cell);
+                const QString text = QString::fromStdString(cell.text.ToUTF8());
+                EXPECT_GE(list.GetColumnWidth(int32_t(position)) - now.horizontalAdvance(text),
+                          sized.widthAtNinePoints - atNine.horizontalAdvance(text))
+                    << "\"" << text.toStdString() << "\" is cut";
+            }
         }
         SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("font" + std::to_string(GetParam()) +
                                                                              "-vadovururoze-rows.png"));
