@@ -115,6 +115,8 @@ void ExpectBarsOfTheFirstStock(CChartWindow& window)
     // On a desktop the window manager places and sizes the window after it is shown,
     // and the chart lays itself out again at that size.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(platform));
+    // Exposed is not yet framed: the size the window asked for waits for its frame.
+    ASSERT_TRUE(WaitForWindowManager(platform));
     ExpectMenuBarInItsOwnRow(*platform);
     // Not the form's minimum size: a new window is as tall as a chart needs.
     EXPECT_EQ(platform->frameGeometry().height(), CChartWindow::kNewWindowHeight);
@@ -169,6 +171,9 @@ TEST_F(NewChartTest, NewChartFromTheMenuBarOnTheStarterDatabaseDrawsBars)
     // A size saved as the default is the size of the next new window.
     QWidget* sized = fromTemplate->GetWindowRef();
     sized->resize(700, 560);
+    // Saved before the window manager has answered, the size could be one the window
+    // is about to be set back from.
+    ASSERT_TRUE(WaitForWindowManager(sized));
     sized->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sized));
     QMenuBar* bar = sized->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
@@ -181,6 +186,8 @@ TEST_F(NewChartTest, NewChartFromTheMenuBarOnTheStarterDatabaseDrawsBars)
     const QSize savedSize = sized->frameGeometry().size();
     CChartWindow* third = ChooseNewChart(*front);
     ASSERT_NE(third, nullptr);
+    // Until it is framed the new window holds the whole saved frame as its content.
+    ASSERT_TRUE(WaitForWindowManager(third->GetWindowRef()));
     EXPECT_EQ(third->GetWindowRef()->frameGeometry().size(), savedSize);
     third->SetModified(false);
 }
