@@ -9,6 +9,8 @@
 #include "charts/CLineStudy.h"
 #include "charts/ui/CChartPaneBodyClickView.h"
 #include "charts/ui/CChartWindow.h"
+#include "foundation/BStream.h"
+#include "foundation/MacTypes.h"
 #include "ui/BCarbonEvent.h"
 #include "tests/charts/ui/ChartViewFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
@@ -18,8 +20,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMouseEvent>
+#include <QObject>
 #include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QTest>
