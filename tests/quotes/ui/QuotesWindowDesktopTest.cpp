@@ -41,6 +41,13 @@ protected:
         FlushDeferredDeletes();
         QuoteEditorTest::TearDown();
     }
+    // The quote editor of a stock of count daily lines, opened as its ticker's command does.
+    CQuotesWindow* OpenLongFile(const CTickerID& ticker, int32_t count)
+    {
+        MakeLongFile(ticker, count);
+        CQuotesWindow::OpenForTicker(ticker, BDate());
+        return CQuotesWindow::FindForTicker(ticker);
+    }
     // A stock of count daily lines, more than its window shows at once.
     void MakeLongFile(const CTickerID& ticker, int32_t count)
     {
@@ -72,9 +79,7 @@ TEST_F(QuotesWindowDesktopTest, TheListShowsItsLastLineWholeAndFollowsAResizeThr
 {
     const CTickerID ticker = Stock("AXP");
     constexpr int32_t kLines = 60;
-    MakeLongFile(ticker, kLines);
-    CQuotesWindow::OpenForTicker(ticker, BDate());
-    CQuotesWindow* window = CQuotesWindow::FindForTicker(ticker);
+    CQuotesWindow* window = OpenLongFile(ticker, kLines);
     ASSERT_NE(window, nullptr);
     QWidget* form = window->GetWindowRef();
     const QRect frame = WaitForFrame(form);
@@ -119,9 +124,7 @@ TEST_F(QuotesWindowDesktopTest, ReopenedAtTheSizeItClosedWithItShowsTheSelectedL
 {
     const CTickerID ticker = Stock("AXP");
     constexpr int32_t kLines = 60;
-    MakeLongFile(ticker, kLines);
-    CQuotesWindow::OpenForTicker(ticker, BDate());
-    CQuotesWindow* window = CQuotesWindow::FindForTicker(ticker);
+    CQuotesWindow* window = OpenLongFile(ticker, kLines);
     ASSERT_NE(window, nullptr);
     const QRect opened = WaitForFrame(window->GetWindowRef());
     ASSERT_FALSE(opened.isEmpty());

@@ -1,5 +1,6 @@
 #include "textimport/ui/CUTIFieldsButton.h"
 
+#include "foundation/BCFString.h"
 #include "tests/ui/SheetTestSupport.h"
 #include "ui/BMenu.h"
 
@@ -7,16 +8,38 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QObject>
 #include <QPalette>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
 
+#include <initializer_list>
+
 namespace vexil::test {
 namespace {
 
 using FieldsButtonTest = test::SheetTest;
+
+// A fields button drawn on a 90 x 20 tool button in a window, its menu holding the
+// column names given.
+struct FieldsButtonInWindow
+{
+    explicit FieldsButtonInWindow(std::initializer_list<const char*> names) : tool(new QToolButton(&window)), button(tool)
+    {
+        tool->resize(90, 20);
+        MenuRef menu = BMenu::NewMenuRef(1, 0);
+        for (const char* name : names)
+            BMenu(menu).AppendItem(BCFString(name), 0, 0);
+        button.AttachMenu(BMenu(menu), int(names.size()));
+        button.SetUpCustomDrawing(QImage(), QImage(), QImage());
+    }
+
+    QWidget window;
+    QToolButton* tool;
+    CUTIFieldsButton button;
+};
 
 // The grey level of a point between the text and the arrow.
 int ShadeOf(QToolButton& tool)
@@ -26,19 +49,11 @@ int ShadeOf(QToolButton& tool)
 
 TEST_F(FieldsButtonTest, AnIgnoredColumnIsShadedAlsoWhenActive)
 {
-    QWidget window;
-    auto* tool = new QToolButton(&window);
-    tool->resize(90, 20);
-    CUTIFieldsButton button(tool);
-    MenuRef menu = BMenu::NewMenuRef(1, 0);
-    BMenu(menu).AppendItem(BCFString("Ignore"), 0, 0);
-    BMenu(menu).AppendItem(BCFString("Date"), 0, 0);
-    button.AttachMenu(BMenu(menu), 2);
-    button.SetUpCustomDrawing(QImage(), QImage(), QImage());
-    const int plain = ShadeOf(*tool);
-    button.SetMenuValue(1);
-    EXPECT_EQ(button.GetSelectedItemText().ToUTF8(), "Ignore");
-    EXPECT_LT(ShadeOf(*tool), plain);
+    FieldsButtonInWindow fields({"Ignore", "Date"});
+    const int plain = ShadeOf(*fields.tool);
+    fields.button.SetMenuValue(1);
+    EXPECT_EQ(fields.button.GetSelectedItemText().ToUTF8(), "Ignore");
+    EXPECT_LT(ShadeOf(*fields.tool), plain);
 }
 
 // Counts the paints a widget gets.
@@ -59,14 +74,9 @@ protected:
 // comes to the front: it does not keep its dimmed look until the pointer passes.
 TEST_F(FieldsButtonTest, TheButtonIsDrawnAgainWhenItsWindowBecomesActive)
 {
-    QWidget window;
-    auto* tool = new QToolButton(&window);
-    tool->resize(90, 20);
-    CUTIFieldsButton button(tool);
-    MenuRef menu = BMenu::NewMenuRef(1, 0);
-    BMenu(menu).AppendItem(BCFString("Date"), 0, 0);
-    button.AttachMenu(BMenu(menu), 1);
-    button.SetUpCustomDrawing(QImage(), QImage(), QImage());
+    FieldsButtonInWindow fields({"Date"});
+    QWidget& window = fields.window;
+    QToolButton* tool = fields.tool;
     // A palette that colours an active window as an inactive one, as many desktop
     // themes do: the activation repaints nothing by itself.
     QPalette palette = window.palette();
