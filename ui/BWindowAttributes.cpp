@@ -11,11 +11,23 @@
 #include "ui/BIconRegistry.h"
 #include "ui/EventCodes.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
+
+#include <xcb/xproto.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -46,6 +58,105 @@ WindowAttributes ShownAttributes(const QWidget& window)
     return attributes;
 }
 
+// How long a window hidden to change its boxes waits for the window manager to let it
+// go before it is shown again anyway (a window manager that keeps windows in place
+// never tells).
+constexpr int kReleaseTimeoutMs = 2000;
+
+// Hears the X server report the window mapped (the window manager has taken it and
+// shown it in its frame) or taken out of its frame (the last thing the window manager
+// does on letting a hidden window go), whichever is awaited, and ends the loop then.
+class WindowManagerListener : public QAbstractNativeEventFilter
+{
+public:
+    WindowManagerListener(WId window, QEventLoop& loop) : mWindow(window), mLoop(loop) {}
+
+    // Runs the loop until the report of that kind comes, or the time is up.
+    void Await(uint8_t kind)
+    {
+        mAwaited = kind;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &mLoop, &QEventLoop::quit);
+        deadline.start(kReleaseTimeoutMs);
+        mLoop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || message == nullptr)
+            return false;
+        const uint8_t kind = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
+        if (kind != mAwaited)
+            return false;
+        const xcb_window_t window = kind == XCB_MAP_NOTIFY ? static_cast<const xcb_map_notify_event_t*>(message)->window
+                                                           : static_cast<const xcb_reparent_notify_event_t*>(message)->window;
+        if (window == mWindow)
+            mLoop.quit();
+        return false;
+    }
+
+private:
+    WId mWindow;
+    QEventLoop& mLoop;
+    uint8_t mAwaited = 0;
+};
+
+// Whether the window is shown on X, where the window manager takes it into a frame of
+// its own (or is about to) and must let it go once the window is hidden.
+bool HeldByWindowManager(const QWidget& window)
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") && window.isVisible() &&
+           window.windowHandle() != nullptr && window.windowHandle()->handle() != nullptr;
+}
+
+// Changes the flags of a window and shows it again where it was. A window the window
+// manager holds is hidden, given its new flags and shown again only once the window
+// manager has let it go: it reads a window's boxes only as it takes the window, and a
+// window shown again while it is still letting the hidden one go may be left off the
+// screen, though the program takes it for shown (a sheet opened on it then has no
+// window to stand on). Clicks and keys wait meanwhile. False when the window was
+// closed and deleted while it waited.
+bool ChangeFlags(QWidget& window, Qt::WindowFlags wanted)
+{
+    const bool shown = window.isVisible();
+    const QRect content = window.geometry();
+    if (!HeldByWindowManager(window)) {
+        // Changing the flags hides a window, and Qt puts it back by a move, which for
+        // a window to be made anew places its frame's corner: the frame would come
+        // back by its own margins below and to the right. The content goes back where
+        // it was.
+        window.setWindowFlags(wanted);
+        window.setGeometry(content);
+        if (shown)
+            window.show();
+        return true;
+    }
+    QEventLoop loop;
+    WindowManagerListener listener(window.winId(), loop);
+    QCoreApplication::instance()->installNativeEventFilter(&listener);
+    QPointer<QWidget> alive(&window);
+    // A window shown a moment ago may not be in the window manager's hands yet: it is
+    // let be taken first, so that the report awaited below is of its release, not of
+    // its taking.
+    if (!window.windowHandle()->isExposed())
+        listener.Await(XCB_MAP_NOTIFY);
+    // Hidden, not made anew as Qt's own change of the flags makes it: the window
+    // manager's report of letting this native window go is what is waited for.
+    if (alive != nullptr) {
+        window.hide();
+        window.overrideWindowFlags(wanted);
+        window.windowHandle()->setFlags(wanted);
+        listener.Await(XCB_REPARENT_NOTIFY);
+    }
+    QCoreApplication::instance()->removeNativeEventFilter(&listener);
+    if (alive == nullptr)
+        return false;
+    window.setGeometry(content);
+    window.show();
+    return true;
+}
+
 void ApplyAttributes(QWidget& window, WindowAttributes attributes)
 {
     window.setProperty(kAttributesProperty, QVariant::fromValue<WindowAttributes>(attributes));
@@ -56,18 +167,8 @@ void ApplyAttributes(QWidget& window, WindowAttributes attributes)
     wanted.setFlag(Qt::WindowCloseButtonHint, (attributes & kWindowCloseBoxAttribute) != 0);
     wanted.setFlag(Qt::WindowMaximizeButtonHint, (attributes & kWindowFullZoomAttribute) != 0);
     wanted.setFlag(Qt::WindowMinimizeButtonHint, (attributes & kWindowCollapseBoxAttribute) != 0);
-    if (wanted != flags) {
-        // Changing the flags hides a window, and Qt puts it back by a move, which for
-        // a window to be made anew places its frame's corner: the frame would come
-        // back by its own margins below and to the right. The content goes back where
-        // it was.
-        const bool shown = window.isVisible();
-        const QRect content = window.geometry();
-        window.setWindowFlags(wanted);
-        window.setGeometry(content);
-        if (shown)
-            window.show();
-    }
+    if (wanted != flags && !ChangeFlags(window, wanted))
+        return;
     const bool resizable = (attributes & kWindowResizableAttribute) != 0;
     if (!resizable && window.minimumSize() != window.maximumSize()) {
         window.setFixedSize(window.size());

@@ -7,13 +7,25 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BHIView.h"
 #include "ui/BWindowPlacement.h"
+#include "ui/WindowFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QObject>
 #include <QPushButton>
+#include <QRect>
+#include <QString>
 #include <QWidget>
+#include <QWindow>
+
+#include <xcb/xproto.h>
 
 #include <fstream>
 
@@ -58,6 +70,75 @@ TEST_F(WindowAttributesTest, AttributesFollowTheTitleBarAndResizing)
     wrapper.SetAttributes(kWindowCloseBoxAttribute | kWindowResizableAttribute | kWindowLiveResizeAttribute);
     EXPECT_EQ(wrapper.GetAttributes(), standard | kWindowLiveResizeAttribute);
     EXPECT_NE(window.minimumSize(), window.maximumSize());
+}
+
+// Counts, as the application handles them, the X server's reports that the window
+// manager took the window out of its frame, and at each show of the window how many
+// had come by then.
+class ReleaseLog : public QAbstractNativeEventFilter, public QObject
+{
+public:
+    explicit ReleaseLog(QWidget& window) : mWindow(window.winId())
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        window.installEventFilter(this);
+    }
+    ~ReleaseLog() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (eventType == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_REPARENT_NOTIFY &&
+            static_cast<const xcb_reparent_notify_event_t*>(message)->window == mWindow)
+            ++released;
+        return false;
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // The widget hears of its show before the window system is asked to map it.
+        if (event->type() == QEvent::Show)
+            releasedAtShow = released;
+        return false;
+    }
+
+    int released = 0;
+    int releasedAtShow = -1;
+
+private:
+    WId mWindow;
+};
+
+// Taking the close box away and giving it back hides the window and shows it again
+// (the batch processes do it at each run's start and end, a save dialog opening on it
+// at once). Shown again while the window manager is still letting the hidden window
+// go, it may be left off the screen though the program takes it for shown: on X the
+// window is shown again only once the window manager has let it go, and comes back
+// framed where it was.
+TEST_F(WindowAttributesTest, ABoxTakenAwayOrGivenBackShowsTheWindowAgainWhereItWas)
+{
+    QWidget window;
+    window.setGeometry(120, 140, 300, 200);
+    BWindow wrapper(&window);
+    wrapper.Show();
+    ASSERT_TRUE(WaitForWindowManager(&window));
+    const QRect frame = FrameRect(&window);
+    const bool framedByWindowManager = QGuiApplication::platformName() == QStringLiteral("xcb");
+    for (const bool closeBox : {false, true})
+    {
+        SCOPED_TRACE(closeBox ? "given back" : "taken away");
+        ReleaseLog log(window);
+        if (closeBox)
+            wrapper.SetAttributes(kWindowCloseBoxAttribute);
+        else
+            wrapper.ClearAttributes(kWindowCloseBoxAttribute);
+        EXPECT_EQ((wrapper.GetAttributes() & kWindowCloseBoxAttribute) != 0, closeBox);
+        EXPECT_TRUE(window.isVisible());
+        ASSERT_TRUE(WaitForWindowManager(&window));
+        EXPECT_EQ(FrameRect(&window), frame);
+        if (framedByWindowManager)
+            EXPECT_GT(log.releasedAtShow, 0) << "shown again before the window manager let it go";
+    }
 }
 
 TEST_F(WindowAttributesTest, LatentVisibilityCountsAMinimisedWindowOnlyWhenAsked)
