@@ -5,11 +5,11 @@
 #include "foundation/BVectorStream.h"
 #include "ui/BWindow.h"
 #include "ui/BWindowPlacement.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -128,7 +128,7 @@ TEST_F(WindowWrapperTest, OuterBoundsSetBeforeShowingStayOuter)
     wrapper.SetBounds(outer, kWindowStructureRgn, false);
     shown->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.get()));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitForWindowManager(shown.get()));
     ExpectRect(wrapper.GetBounds(kWindowStructureRgn), outer);
     // The offscreen platform draws a frame, so the content is the smaller.
     const Rect content = wrapper.GetBounds(kWindowContentRgn);
@@ -136,8 +136,10 @@ TEST_F(WindowWrapperTest, OuterBoundsSetBeforeShowingStayOuter)
     EXPECT_EQ(RectWidth(content) + wrapper.GetFrameExtraWidth(), RectWidth(outer));
     EXPECT_EQ(RectHeight(content) + wrapper.GetFrameExtraHeight(), RectHeight(outer));
     // Bounds set once shown are taken as they come, not replaced by the earlier ones.
+    // On a desktop the window manager's late answer to the frame's own placement can
+    // still be on its way: the window reads the new bounds once it has answered them.
     wrapper.SetBounds(Rect{50, 60, 250, 360}, kWindowStructureRgn, false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitForWindowManager(shown.get()));
     ExpectRect(wrapper.GetBounds(kWindowStructureRgn), Rect{50, 60, 250, 360});
 }
 
