@@ -52,10 +52,12 @@ void CChartItemTracking::TrackStep(bool first)
     if (!mMoved) {
         if (!ChartDragStarted(mKind, mDelta.x, mDelta.y))
             return;
+        // The step that starts the drag moves the item too: a quick hand's drag may
+        // bring no other move before the button comes up at the same point, and the
+        // item would stay where it was.
         mMoved = true;
         mCursor.Set(option ? Qt::DragCopyCursor : Qt::ClosedHandCursor);
         ShowHeading();
-        return;
     }
     const bool inside = mView.IsRootPointInChart(mCurrentRootPoint);
     if (first || mDelta.x != mPreviousDelta.x || mDelta.y != mPreviousDelta.y) {

@@ -2,7 +2,7 @@
 // What the line-study and text-item trackings share: the item under change is the
 // caller's working object (a new item being placed, or a copy of a dragged one); a
 // drag waits until the mouse passes its kind's threshold, then every changed step
-// moves the item's anchors, draws it as selected into the overlay, clipped to the
+// (the one passing it included) moves the item's anchors, draws it as selected into the overlay, clipped to the
 // pane's plot area, and shows it in the pane heading. Dropped outside the chart it
 // is drawn nowhere: the chart view will remove it.
 

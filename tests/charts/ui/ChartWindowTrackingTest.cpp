@@ -618,6 +618,19 @@ TEST_F(ChartWindowTrackingTest, DraggingAHorizontalLineMovesItAndOutsideRemovesI
     EXPECT_NEAR(RowOfValue(chart, 0, moved->prices[0]), down.y(), 2);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
+    // A quick hand: the one move the drag brings starts it, and the button comes up
+    // there. The line ends there all the same.
+    chart.GetView()->window()->grab();
+    mActions->made.clear();
+    const QPoint flickedFrom = PointOfValue(chart, 0, moved->prices[0], body->width() / 2);
+    const QPoint flickedTo = flickedFrom + QPoint(0, 40);
+    Schedule(body, 0, {{Step::Move, flickedTo}, {Step::Release, flickedTo}});
+    Press(body, flickedFrom);
+    ASSERT_EQ(mActions->made, std::vector<std::string>{"LSEd"});
+    moved = chart.GetChart().FindLineStudy(line->id);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NEAR(RowOfValue(chart, 0, moved->prices[0]), flickedTo.y(), 2);
+
     // Dropped below the chart: the line goes.
     chart.GetView()->window()->grab();
     mActions->made.clear();
@@ -801,8 +814,9 @@ TEST_F(ChartWindowTrackingDesktopTest, DraggingAHorizontalLineWithThePointerMove
 
     // The moves and the release, one a tick from the press on, so that they reach the
     // tracking the press starts (the press returns only once that tracking has ended).
-    // Each step sets the next going first: the tracking runs on within the step's own
-    // wait for the X server.
+    // Each step sets the next going once its own move has reached the X server: the
+    // wait for the server handles events, and a step set going before would run
+    // within it, giving the release before this move.
     const std::vector<QPoint> path{on + QPoint(0, 3), on + QPoint(0, 12), down};
     bool released = false;
     std::function<void(size_t)> step;
@@ -813,8 +827,8 @@ TEST_F(ChartWindowTrackingDesktopTest, DraggingAHorizontalLineWithThePointerMove
             XMouseUp();
             return;
         }
-        QTimer::singleShot(20, &steps, [&step, i] { step(i + 1); });
         XMouseMove(body->mapToGlobal(path[i]));
+        QTimer::singleShot(20, &steps, [&step, i] { step(i + 1); });
     };
     RecordingFilter pressed([&](QEvent* event) {
         if (event->type() == QEvent::MouseButtonPress && event->spontaneous())
