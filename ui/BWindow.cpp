@@ -285,6 +285,24 @@ WindowRef BWindow::GetFrontWindow()
     return front != nullptr ? front : active;
 }
 
+WindowRef BWindow::GetFocusedTextWindow()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active->windowType() == Qt::Popup)
+        active = nullptr;
+    QWidget* front = GetFrontWindow();
+    if (active == nullptr || front == nullptr || front == active)
+        return active != nullptr ? active : front;
+    // A press brings its window to the front at once; the desktop tells of the
+    // activation it asks for only later, on a busy desktop after the user has opened
+    // a menu: until then the window pressed in holds the text the user works in.
+    const QVariant activeStamp = active->property(kFrontStampProperty);
+    const QVariant frontStamp = front->property(kFrontStampProperty);
+    if (activeStamp.isValid() && frontStamp.isValid() && frontStamp.toLongLong() > activeStamp.toLongLong())
+        return front;
+    return active;
+}
+
 bool BWindow::IsSheet() const
 {
     const WindowClass windowClass = GetWindowClass();

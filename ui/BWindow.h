@@ -233,6 +233,11 @@ public:
     // window (Qt::Tool: the chart inspector) is never the front window while a
     // document window is open: the front-most document window is.
     static WindowRef GetFrontWindow();
+    // The window whose focused text the Edit menu's commands serve: the active window
+    // (a floating one included), unless GetFrontWindow's window was brought to the
+    // front after it was activated (a click in it whose activation the window manager
+    // has not answered yet); never an open menu.
+    static WindowRef GetFocusedTextWindow();
     // An object that, while it lives, brings the window a mouse button goes down in
     // to the front at once, as a window manager does on a click.
     static std::unique_ptr<QObject> MakeClickFollower();

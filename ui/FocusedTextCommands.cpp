@@ -157,9 +157,7 @@ QWidget* FocusedTextWidget()
 {
     // An open menu may hold the application's focus (it does without a window manager);
     // the text keeps its window's focus all the same.
-    QWidget* window = QApplication::activeWindow();
-    if (window == nullptr || window->windowType() == Qt::Popup)
-        window = BWindow::GetFrontWindow();
+    QWidget* window = BWindow::GetFocusedTextWindow();
     QWidget* focus = window != nullptr ? window->focusWidget() : nullptr;
     // A menu bar opened from the keyboard holds the focus until its menus close; the
     // commands are for the text it took the focus from.

@@ -23,10 +23,13 @@ IconRef GetFileTypeIcon(const std::filesystem::path& file, OSType fileType, bool
             // A type without artwork of its own shows as the desktop shows it.
         }
     }
-    const QFileInfo info(QString::fromStdString(file.string()));
     QFileIconProvider provider;
     if (isFolder)
         return std::make_shared<const QIcon>(provider.icon(QAbstractFileIconProvider::Folder));
+    // A document not saved yet has no file whose content could tell its kind.
+    if (file.empty())
+        return std::make_shared<const QIcon>(provider.icon(QAbstractFileIconProvider::File));
+    const QFileInfo info(QString::fromStdString(file.string()));
     // The desktop's theme names an icon for the file's kind; without a theme the
     // provider's own icon for the file stands in.
     const QMimeType kind = QMimeDatabase().mimeTypeForFile(info);

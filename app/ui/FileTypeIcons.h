@@ -10,7 +10,8 @@
 namespace vexil {
 
 // Our document icon for a non-zero fileType that has one; otherwise the desktop's
-// icon for file (a folder when isFolder). Never null.
+// icon for file (a folder when isFolder; a plain file for an empty path, a document
+// not saved yet, whose kind nothing can be read from). Never null.
 IconRef GetFileTypeIcon(const std::filesystem::path& file, OSType fileType, bool isFolder);
 
 } // namespace vexil

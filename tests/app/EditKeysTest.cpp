@@ -18,6 +18,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "ui/BWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -56,6 +57,26 @@ protected:
         return widget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
     }
 
+    // A new trading system, active, with its menu bar and its visible formula editor,
+    // clicked into and "Close > 10" typed.
+    static void NewTradingSystem(BWindowController*& system, QMenuBar*& bar, QPlainTextEdit*& editor)
+    {
+        BCarbonEvent::ProcessCommand(FourCharCode("NwTS"));
+        QCoreApplication::processEvents();
+        system = BWindowController::FindWindowControllerOfKind(kTradingSystemWindowKind);
+        ASSERT_NE(system, nullptr);
+        bar = BarOf(*system);
+        ASSERT_NE(bar, nullptr);
+        for (QPlainTextEdit* view : system->GetWindowRef()->findChildren<QPlainTextEdit*>())
+            if (view->isVisible() && !view->isReadOnly())
+                editor = view;
+        ASSERT_NE(editor, nullptr);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        QTest::keyClicks(editor, "Close > 10");
+        ASSERT_EQ(editor->toPlainText(), QString("Close > 10"));
+    }
+
     static void Key(BWindowController& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     {
         QTest::keyClick(window.GetWindowRef(), key, modifiers);
@@ -77,7 +98,12 @@ protected:
     {
         QAction* item = OpenMenuAndFind(bar, "Edit", text, true);
         ASSERT_NE(item, nullptr) << text;
-        EXPECT_EQ(item->isEnabled(), enabled) << text;
+        // The windows the status was asked of, should it be wrong.
+        const auto name = [](const QWidget* window) {
+            return window != nullptr ? window->objectName().toStdString() : std::string("none");
+        };
+        EXPECT_EQ(item->isEnabled(), enabled) << text << " (active: " << name(QApplication::activeWindow())
+                                              << ", front: " << name(BWindow::GetFrontWindow()) << ")";
         const bool use = item->isEnabled();
         CloseBarMenu(bar, "Edit");
         if (use)
@@ -236,21 +262,10 @@ TEST_F(EditKeysTest, ThePasswordItemOnATradingSystemOpensThePasswordSheet)
 // its keys: a formula editor and a single-line field.
 TEST_F(EditKeysTest, EditMenuCopiesAndPastesInTheFocusedFormulaEditorAndTextField)
 {
-    BCarbonEvent::ProcessCommand(FourCharCode("NwTS"));
-    QCoreApplication::processEvents();
-    BWindowController* system = BWindowController::FindWindowControllerOfKind(kTradingSystemWindowKind);
-    ASSERT_NE(system, nullptr);
-    QMenuBar* bar = BarOf(*system);
-    ASSERT_NE(bar, nullptr);
+    BWindowController* system = nullptr;
+    QMenuBar* bar = nullptr;
     QPlainTextEdit* editor = nullptr;
-    for (QPlainTextEdit* view : system->GetWindowRef()->findChildren<QPlainTextEdit*>())
-        if (view->isVisible() && !view->isReadOnly())
-            editor = view;
-    ASSERT_NE(editor, nullptr);
-    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
-    ASSERT_EQ(QApplication::focusWidget(), editor);
-    QTest::keyClicks(editor, "Close > 10");
-    ASSERT_EQ(editor->toPlainText(), QString("Close > 10"));
+    ASSERT_NO_FATAL_FAILURE(NewTradingSystem(system, bar, editor));
     EditItem(*bar, "Copy", false);   // nothing selected
     EditItem(*bar, "Select All");
     EditItem(*bar, "Copy");
@@ -294,6 +309,33 @@ TEST_F(EditKeysTest, EditMenuCopiesAndPastesInTheFocusedFormulaEditorAndTextFiel
     EditItem(*bar, "Select All");
     EditItem(*bar, "Paste");
     EXPECT_EQ(ticker->text(), QString("MSFT"));
+}
+
+// A click in another window's editor, and at once its Edit menu, before the desktop
+// has told of the activation the click asked for (it tells late on a busy desktop):
+// the menu serves the text clicked in, not the window active before.
+TEST_F(EditKeysTest, TheEditMenuOpenedRightAfterAClickServesTheTextClickedIn)
+{
+    BWindowController* system = nullptr;
+    QMenuBar* bar = nullptr;
+    QPlainTextEdit* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NewTradingSystem(system, bar, editor));
+    CChartWindow* chart = CChartWindow::OpenNew();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(BarOf(*chart), nullptr);
+
+    // No event is handled between the click and the menu's status.
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    ASSERT_NE(QApplication::activeWindow(), system->GetWindowRef());
+    ASSERT_EQ(system->GetWindowRef()->focusWidget(), editor);
+    QAction* selectAll = OpenMenuAndFind(*bar, "Edit", "Select All");
+    ASSERT_NE(selectAll, nullptr);
+    EXPECT_TRUE(selectAll->isEnabled());
+    CloseBarMenu(*bar, "Edit");
+    selectAll->trigger();
+    QCoreApplication::processEvents();
+    EditItem(*bar, "Copy");
+    EXPECT_EQ(GetClipboard().GetText().ToUTF8(), "Close > 10");
 }
 
 TEST_F(EditKeysTest, SelectAllSelectsEveryLineOfTheQuoteEditor)

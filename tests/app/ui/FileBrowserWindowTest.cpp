@@ -20,6 +20,10 @@
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <chrono>
@@ -427,6 +431,30 @@ TEST_F(FileBrowserWindowTest, ListShowsOurDocumentIconsAndTheDesktopsForTheRest)
     const QIcon shown = *GetFileTypeIcon(note, 0, false);
     EXPECT_FALSE(shown.isNull());
     EXPECT_NE(image(shown), image(chart));
+}
+
+std::vector<QString> g_QtMessages;
+
+void RecordQtMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_QtMessages.push_back(message);
+}
+
+// A save sheet shows the icon of a document that has no file yet: without artwork of
+// its own the plain file icon, and no file with an empty name is opened to find it.
+TEST_F(FileBrowserWindowTest, ADocumentWithoutAFileGetsThePlainFileIconWithoutOpeningOne)
+{
+    test::EnsureApplication();
+    const OSType withoutArtwork = FourCharCode("TEXT");
+    g_QtMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(RecordQtMessage);
+    const IconRef icon = GetFileTypeIcon(fs::path(), withoutArtwork, false);
+    qInstallMessageHandler(previous);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pixmap(16, 16).toImage(),
+              QFileIconProvider().icon(QAbstractFileIconProvider::File).pixmap(16, 16).toImage());
+    for (const QString& message : g_QtMessages)
+        ADD_FAILURE() << message.toStdString();
 }
 
 } // namespace vexil::test
