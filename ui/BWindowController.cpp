@@ -128,6 +128,10 @@ void BWindowController::CreateWindow(WindowRef window)
         mWindow = window;
     else
         CreateWindowFromNib(GetNibName(), GetNibWindowName());
+    // Every size asked of the window system from the first on, so that a late answer
+    // to any of them is known as one.
+    if (mWindow != nullptr)
+        vexil::WatchAskedSizes(mWindow);
     // Before the limits and the position, which then count the bar as content.
     vexil::AttachMenuBar(mWindow);
     const int barGrowth = vexil::WidenForMenuBar(mWindow);

@@ -312,7 +312,15 @@ public:
         window->installEventFilter(this);
     }
 
-    bool IsLate() const { return mLateSize.isValid() && mLateSize == mWindow->size(); }
+    // Qt holds a window within its limits: a late answer smaller than the least size
+    // (the run's window's, as it changes hands) reads as the least size.
+    bool IsLate() const
+    {
+        const QSize size = mWindow->size();
+        return mLateSize.isValid() &&
+               (mLateSize == size ||
+                mLateSize.expandedTo(mWindow->minimumSize()).boundedTo(mWindow->maximumSize()) == size);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

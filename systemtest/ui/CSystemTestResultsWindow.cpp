@@ -41,6 +41,7 @@
 #include <QMargins>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 #include <QWindow>
@@ -81,18 +82,23 @@ BCFString Key(const char* field)
 }
 
 // A window manager may frame a window the user can resize differently from one he
-// cannot (a resize handle along the bottom, say), and re-frames the window only once
-// it has seen the new limits the hand-over gives it: the frame the stored size was
-// turned into a content size with is the progress window's. Its answer to the
-// hand-over's resize comes after the new frame, so the stored frame size is applied
-// again then, once.
+// cannot (a resize handle along the bottom, say), and re-frames the window once it
+// has seen the new limits the hand-over gives it: the frame the stored size was
+// turned into a content size with is the progress window's, or the one expected of a
+// window still to be framed. The stored frame size is applied again each time the
+// window system answers the size last asked with a frame of other margins, until the
+// user or the program gives the window another size. A late answer to a size asked
+// before (the run's window's own) is no answer: the window may still have its old
+// frame then, or none yet as the window manager takes it.
 class StoredFrameSizeKeeper : public QObject
 {
 public:
-    StoredFrameSizeKeeper(QWidget& window, QSize frame) : QObject(&window), mWindow(&window), mFrame(frame)
+    StoredFrameSizeKeeper(QWidget& window, QSize frame, QMargins handedOverWith)
+        : QObject(&window), mWindow(&window), mAsked(window.size()), mFrame(frame), mAppliedWith(handedOverWith)
     {
-        if (QWindow* native = window.windowHandle())
-            native->installEventFilter(this);
+        mNative = window.windowHandle();
+        if (mNative != nullptr)
+            mNative->installEventFilter(this);
         else
             deleteLater();
     }
@@ -100,31 +106,54 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Resize)
+        // The native window's place and size change only with the window system's
+        // reports.
+        const QEvent::Type type = event->type();
+        if (watched != mNative || mQueued || (type != QEvent::Resize && type != QEvent::Move && type != QEvent::Expose))
             return false;
-        watched->removeEventFilter(this);
-        deleteLater();
-        // After the window's own handling of the resize.
-        QMetaObject::invokeMethod(
-            mWindow,
-            [window = mWindow, frame = mFrame] {
-                const std::optional<QMargins> margins = vexil::KnownFrameMargins(window);
-                if (!margins || window->isMaximized())
-                    return;
-                const QSize content = frame.shrunkBy(*margins).expandedTo(window->minimumSize());
-                if (content != window->size())
-                    window->resize(content);
-                // The stored size at the corner the run's window had may reach past
-                // the screen's edge.
-                vexil::KeepWholeOnScreen(window);
-            },
-            Qt::QueuedConnection);
+        // After the window's own handling of the report.
+        mQueued = true;
+        QMetaObject::invokeMethod(this, [this] { Apply(); }, Qt::QueuedConnection);
         return false;
     }
 
 private:
+    void Apply()
+    {
+        mQueued = false;
+        if (mNative == nullptr || vexil::AnswersEarlierAskedSize(mWindow))
+            return;
+        if (mWindow->size() != mAsked || mWindow->isMaximized())
+        {
+            if (mNative != nullptr)
+                mNative->removeEventFilter(this);
+            deleteLater();
+            return;
+        }
+        const std::optional<QMargins> margins = vexil::KnownFrameMargins(mWindow);
+        if (mNative->size() != mAsked || !margins || *margins == mAppliedWith ||
+            (margins->isNull() && !mAppliedWith.isNull()))
+            return;
+        mAppliedWith = *margins;
+        const QSize content = mFrame.shrunkBy(*margins).expandedTo(mWindow->minimumSize());
+        if (content != mWindow->size())
+        {
+            mAsked = content;
+            mWindow->resize(content);
+        }
+        // The stored size at the corner the run's window had may reach past the
+        // screen's edge.
+        vexil::KeepWholeOnScreen(mWindow);
+    }
+
     QWidget* mWindow;
+    QPointer<QWindow> mNative;
+    // The content size last asked for the stored frame size.
+    QSize mAsked;
     QSize mFrame;
+    // The frame margins the stored size was last turned into a content size with.
+    QMargins mAppliedWith;
+    bool mQueued = false;
 };
 
 } // namespace
@@ -170,12 +199,10 @@ CSystemTestResultsWindow::CSystemTestResultsWindow(CSystemTestProgressWindow& pr
     // The run's window may not be framed yet when a quick run ends, and until then Qt
     // reads a size asked of the window system and not yet answered as a frame: the
     // frame's margins come from what the window system has framed.
-    QSize frame;
+    QMargins margins;
     if (const WindowRef old = progress.GetWindowRef())
-    {
-        const QMargins margins = vexil::ExpectedFrameMargins(old);
-        frame = QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
-    }
+        margins = vexil::ExpectedFrameMargins(old);
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QSize size = vexil::EqualRect(stored, vexil::kNoWindowPosition)
                            ? QSize(kMinWidth, kDefaultHeight)
                            : QSize(std::max<int>(stored.right - stored.left - frame.width(), kMinWidth),
@@ -191,7 +218,8 @@ CSystemTestResultsWindow::CSystemTestResultsWindow(CSystemTestProgressWindow& pr
     }
     else if (!vexil::EqualRect(stored, vexil::kNoWindowPosition) && GetWindowRef()->size() != sizeBefore)
     {
-        new StoredFrameSizeKeeper(*GetWindowRef(), QSize(stored.right - stored.left, stored.bottom - stored.top));
+        new StoredFrameSizeKeeper(*GetWindowRef(), QSize(stored.right - stored.left, stored.bottom - stored.top),
+                                  margins);
     }
     SetModified(true);
     if (mRunError != 0)

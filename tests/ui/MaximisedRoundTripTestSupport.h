@@ -2,7 +2,7 @@
 // A document window saved while maximised: reopened from its file it comes back
 // maximised, and un-maximised it takes the size and place the user gave it.
 
-#include "tests/ui/FrameTestSupport.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BWindowController.h"
 
@@ -23,11 +23,15 @@ inline void ExpectMaximisedRoundTrip(BWindowController* window, const std::funct
     ASSERT_NE(window, nullptr);
     QWidget* widget = window->GetWindowRef();
     widget->show();
-    // A window manager frames the window and carries out each change a little later.
-    ASSERT_TRUE(WaitUntilFramed({widget}));
+    // A window manager frames the window and carries out each change a little later;
+    // a window that changed hands (from a fixed size to a size the user can change) is
+    // framed anew for its new limits. Un-maximising returns to the frame it has once
+    // the window manager has answered the place and size the user gave it.
+    ASSERT_TRUE(WaitForWindowManager(widget));
     const QRect user(QPoint(90, 70), widget->size());
     widget->setGeometry(user);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return widget->geometry() == user; }));
+    ASSERT_TRUE(WaitForWindowManager(widget));
+    ASSERT_EQ(widget->geometry(), user);
     widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
     ASSERT_TRUE(QTest::qWaitFor([&] { return widget->isMaximized() && widget->geometry() != user; }));
     save(window);

@@ -300,6 +300,9 @@ TEST_F(ResultsWindowTest, SplitBarKeepsItsDistancesFromTopAndBottom)
 {
     CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
     ASSERT_NE(window, nullptr);
+    // The height the limits count from is the one the window keeps once the window
+    // manager has answered the sizes the hand-over passed through.
+    ASSERT_TRUE(WaitForWindowManager(window->GetWindowRef()));
     window->MoveSplitter(-1000);
     EXPECT_EQ(window->GetSplitterPosition(), CSystemTestResultsWindow::kMinSplitFromTop);
     EXPECT_EQ(int(window->GetSplitter().GetFrame().origin.y), CSystemTestResultsWindow::kMinSplitFromTop);
