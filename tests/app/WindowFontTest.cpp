@@ -288,6 +288,9 @@ TEST_P(WindowFontTest, AWindowOpenedAgainKeepsItsSavedSizeWithItsTextsWhole)
         ASSERT_NE(entry, GetWindowCatalogue().end());
         QSize closedAt;
         ASSERT_TRUE(VisitCatalogueEntry(*mApp, *entry, [&](QWidget& window) {
+            // A size asked while the window manager is still taking the window can be
+            // lost to it; a user resizes a window once it is on the screen.
+            ASSERT_TRUE(WaitForWindowManager(&window));
             window.resize(window.width(), window.height() + 40);
             ASSERT_TRUE(WaitForWindowManager(&window));
             closedAt = window.size();
