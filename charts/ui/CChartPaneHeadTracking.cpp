@@ -34,18 +34,21 @@ void CChartPaneHeadTracking::TrackStep(bool)
     QWidget* window = mChartWidget->window();
     const HIPoint frameTop = vexil::ConvertViewPoint(HIPoint{0, 0}, record.paneFrame->GetView(), window);
     const HIPoint chartTopLeft = vexil::ConvertViewPoint(HIPoint{0, 0}, mChartWidget, window);
+    bool starting = false;
     if (mOverlay == nullptr) {
         const float headingHeight = record.heading != nullptr ? record.heading->GetHeight() : 0.0f;
         if (!vexil::ChartPaneHeadDragStarts(inside, mCurrentPoint.y, headingHeight))
             return;
+        // The step that starts the drag draws the picture and finds the target pane
+        // too: a quick hand's drag may bring one move and then hold still, and the
+        // target would be neither highlighted nor known until the mouse moved again.
         mImage = record.paneFrame->GetView()->grab().toImage();
         mOverlay = std::make_unique<CChartOverlay>(mView, mPane);
         mOverlay->SetAlpha(0.5f);
         QApplication::setOverrideCursor(Qt::ClosedHandCursor);
-        mOverlay->ShowImage(chartTopLeft.x, frameTop.y + mDelta.y, mImage);
-        return;
+        starting = true;
     }
-    if (mDelta.x != mPreviousDelta.x || mDelta.y != mPreviousDelta.y) {
+    if (starting || mDelta.x != mPreviousDelta.x || mDelta.y != mPreviousDelta.y) {
         mOverlay->Clear();
         mOverlay->GetContext().Get()->drawImage(QPointF(chartTopLeft.x, frameTop.y + (inside ? mDelta.y : 0.0f)),
                                                 mImage);

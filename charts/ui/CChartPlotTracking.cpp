@@ -58,18 +58,22 @@ void CChartPlotTracking::TrackStep(bool)
     const bool inside = mView.IsRootPointInChart(mCurrentRootPoint);
     const bool option = (mModifiers & vexil::kChartOptionKey) != 0;
     const HIRect plot = WindowRect(&mPlot, window);
+    bool starting = false;
     if (mOverlay == nullptr) {
         if (!ChartDragStarted(vexil::ChartDragKind::Horizontal, mDelta.x, mDelta.y))
             return;
+        // The step that starts the drag draws the picture and finds the drop target
+        // too: a quick hand's drag may bring no other move before the button comes up
+        // at the same point, and the drop would find no target.
         mImage = mPlotWidget->grab().toImage();
         mOverlay = std::make_unique<CChartOverlay>(mView, mPane);
-        mOverlay->SetAlpha(CChartDualRGBARec::IsLightColor(mView.GetChart().specs.background) ? 0.5f : 0.95f);
         QApplication::setOverrideCursor(option ? Qt::DragCopyCursor : Qt::ClosedHandCursor);
-        mOverlay->ShowImage(plot.origin.x, plot.origin.y + mDelta.y, mImage);
-        return;
+        starting = true;
     }
-    if (mDelta.x != mPreviousDelta.x || mDelta.y != mPreviousDelta.y) {
+    if (starting || mDelta.x != mPreviousDelta.x || mDelta.y != mPreviousDelta.y) {
         mOverlay->Clear();
+        // The highlights are drawn opaque: the picture takes its own alpha back each time.
+        mOverlay->SetAlpha(CChartDualRGBARec::IsLightColor(mView.GetChart().specs.background) ? 0.5f : 0.95f);
         const float y = plot.origin.y + (inside ? mDelta.y : 0.0f);
         mOverlay->GetContext().Get()->drawImage(QPointF(plot.origin.x, y), mImage);
         mOverlay->NoteDirty(HIRect{{plot.origin.x, y}, {float(mImage.width()), float(mImage.height())}});

@@ -8,8 +8,11 @@
 #include "charts/ChartValueScale.h"
 #include "charts/LineStudyFactory.h"
 #include "charts/ui/CChartLineStudyBaseView.h"
+#include "charts/ui/CChartOverlay.h"
 #include "charts/ui/CChartPaneHeadingView.h"
 #include "charts/ui/CChartPaneBodyClickView.h"
+#include "charts/ui/CChartPaneHeadTracking.h"
+#include "charts/ui/CChartPlotBaseView.h"
 #include "charts/ui/CChartTrackings.h"
 #include "charts/ui/ChartViewDrawing.h"
 #include "foundation/BDate.h"
@@ -51,6 +54,12 @@ struct RecordingViewActions : ChartViewActionFactory
     {
         made.emplace_back("LSAd");
         return ChartViewActionFactory::MakeLineStudyAddAction(view, study, pane, mode);
+    }
+    std::unique_ptr<BAction> MakeIndicatorMoveAction(CChartView& view, int32_t specId, int32_t pane,
+                                                     int32_t axis) override
+    {
+        made.emplace_back("IndM");
+        return ChartViewActionFactory::MakeIndicatorMoveAction(view, specId, pane, axis);
     }
     std::unique_ptr<BAction> MakePaneReorderAction(CChartView& view, int32_t from, int32_t to) override
     {
@@ -203,6 +212,16 @@ protected:
         CChartWindow& window = OpenSuite({"AAAA"}, FourCharCode("CL11"), 0);
         window.GetWindowRef()->grab();
         return *window.GetChartView(0);
+    }
+    // An RSI of the chart's bars in a pane of its own, below the price pane.
+    static void AddRsiPane(CChartView& chart)
+    {
+        CIndicatorIdentityRec rsi;
+        rsi.typeCode = FourCharCode("RSIn");
+        chart.GetChart().AddIndicator(chart.GetQuoteSeries(), CreateDefaultIndicator(rsi, chart.GetEventTarget(), true),
+                                      -1, -1, -1);
+        chart.RebuildViews(-1, -1);
+        chart.ApplySettingsToViews();
     }
     // The pixel row of value in the body view, as PointOfValue places it.
     static int RowOfValue(CChartView& chart, int32_t pane, BPrice value)
@@ -768,11 +787,7 @@ TEST_F(ChartWindowTrackingTest, CrosshairMovesRepaintNoneOfTheChartsViews)
 TEST_F(ChartWindowTrackingTest, DraggingAPaneHeadingOntoAnotherReordersThePanes)
 {
     CChartView& chart = OpenChart();
-    CIndicatorIdentityRec rsi;
-    rsi.typeCode = FourCharCode("RSIn");
-    chart.GetChart().InsertIndicator(CreateDefaultIndicator(rsi, chart.GetEventTarget(), true), -1, -1, -1);
-    chart.RebuildViews(-1, -1);
-    chart.ApplySettingsToViews();
+    AddRsiPane(chart);
     chart.GetView()->window()->grab();
     ASSERT_EQ(chart.GetPaneViews().size(), 2);
     const auto first = chart.GetChart().panes.items[0];
@@ -789,6 +804,77 @@ TEST_F(ChartWindowTrackingTest, DraggingAPaneHeadingOntoAnotherReordersThePanes)
 
     EXPECT_EQ(mActions->made, std::vector<std::string>{"PnOr"});
     EXPECT_EQ(chart.GetChart().panes.items[1], first);
+}
+
+TEST_F(ChartWindowTrackingTest, APaneDragHighlightsItsTargetFromTheMoveThatStartsIt)
+{
+    CChartView& chart = OpenChart();
+    AddRsiPane(chart);
+    chart.GetView()->window()->grab();
+    ASSERT_EQ(chart.GetPaneViews().size(), 2);
+    QWidget* heading = chart.GetPaneViews().items[0].heading->GetView();
+    QWidget* secondBody = chart.GetPaneViews().items[1].bodyClick->GetView();
+    const QPoint start(heading->width() / 2, 4);
+    // A quick hand: one move from the heading to the middle of the second pane, held
+    // there. The picture of the first pane follows below the mouse; the second pane's
+    // top, above it, shows only the target's highlight.
+    const QPoint target = heading->mapFrom(
+        heading->window(), secondBody->mapTo(secondBody->window(), QPoint(20, secondBody->height() / 2)));
+    const QPoint probe = secondBody->mapTo(secondBody->window(), QPoint(20, 2));
+    CChartPaneHeadTracking tracking(chart, 0);
+    int heldAlpha = -1;
+    QTimer::singleShot(0, heading, [&] {
+        const QPointF global = heading->mapToGlobal(QPointF(target));
+        QMouseEvent move(QEvent::MouseMove, QPointF(target), QPointF(target), global, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(heading, &move);
+        if (tracking.GetOverlay() != nullptr)
+            heldAlpha = qAlpha(tracking.GetOverlay()->GetImage().pixel(probe));
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(target), QPointF(target), global, Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(heading, &up);
+    });
+    EXPECT_TRUE(tracking.Track(heading, HIPoint{float(start.x()), float(start.y())}, false, false));
+    EXPECT_GT(heldAlpha, 0);
+    EXPECT_EQ(tracking.GetTargetPane(), 1);
+}
+
+TEST_F(ChartWindowTrackingTest, AQuickDragOfAPlotOntoAnotherPaneMovesItThere)
+{
+    CChartView& chart = OpenChart();
+    AddRsiPane(chart);
+    ASSERT_EQ(chart.GetPaneViews().size(), 2);
+    // A point on the second pane's plot: plots are hit where they were last drawn, once
+    // their values are in.
+    std::optional<QPoint> onPlot;
+    int32_t specId = 0;
+    for (int i = 0; i < 100 && !onPlot; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        chart.GetView()->window()->grab();
+        const QWidget* body = Body(chart, 1);
+        for (int y = 2; y < body->height() - 12 && !onPlot; y += 2)
+            for (int x = 20; x < body->width() - 20 && !onPlot; x += 7) {
+                const BVector<BViewController*> hits = chart.GetItemViewsAtPoint(HIPoint{float(x), float(y)}, 1);
+                if (hits.size() != 1)
+                    continue;
+                if (const auto* plot = dynamic_cast<CChartPlotBaseView*>(hits.items[0])) {
+                    onPlot = QPoint(x, y);
+                    specId = plot->GetTag();
+                }
+            }
+    }
+    ASSERT_TRUE(onPlot.has_value());
+
+    // The one move the drag brings starts it, and the button comes up there, over the
+    // first pane: the plot moves there all the same.
+    QWidget* body = Body(chart, 1);
+    QWidget* firstBody = Body(chart, 0);
+    const QPoint target = body->mapFrom(
+        body->window(), firstBody->mapTo(firstBody->window(), QPoint(onPlot->x(), firstBody->height() / 2)));
+    Schedule(body, 0, {{Step::Move, target}, {Step::Release, target}});
+    Press(body, *onPlot);
+    EXPECT_EQ(mActions->made, std::vector<std::string>{"IndM"});
+    EXPECT_EQ(chart.GetChart().FindPaneOfIndicator(specId), 0);
 }
 
 // A user's drag on a desktop: the button pressed, the pointer moved and the button let
