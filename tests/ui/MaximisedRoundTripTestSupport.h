@@ -7,9 +7,12 @@
 #include "ui/BWindowController.h"
 
 #include <QCoreApplication>
+#include <QPoint>
 #include <QRect>
 #include <QTest>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 

@@ -2,6 +2,7 @@
 // A chart window over listed stocks of the walk, opened on the first of them with
 // the layout and padding asked for, 900 x 600.
 
+#include "bench/QuoteTreeGenerator.h"
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowOpeners.h"
 #include "charts/ChartValueScale.h"
@@ -9,13 +10,18 @@
 #include "charts/CLineStudy.h"
 #include "charts/ui/CChartPaneBodyClickView.h"
 #include "charts/ui/CChartWindow.h"
+#include "foundation/BCFString.h"
+#include "foundation/BPrice.h"
 #include "foundation/BStream.h"
 #include "foundation/MacTypes.h"
+#include "quotes/CTickerID.h"
 #include "ui/BCarbonEvent.h"
 #include "tests/charts/ui/ChartViewFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BNibRegistry.h"
+#include "ui/BWindowController.h"
 #include "ui/TVectorBrowser.h"
 
 #include <QApplication>
@@ -30,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
