@@ -17,6 +17,7 @@
 #include "upgrade/UpgradePortfolioSteps.h"
 
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -168,6 +169,11 @@ void CUpgradeThread::SetPreferenceChanges(const vexil::UpgradePreferenceChanges&
     mPreferenceChanges = changes;
 }
 
+void CUpgradeThread::SetFileObserver(std::function<void(const fs::path& file)> observer)
+{
+    mFileObserver = std::move(observer);
+}
+
 void CUpgradeThread::ApplyPreferenceChanges()
 {
     std::optional<vexil::UpgradePreferenceChanges> changes;
@@ -224,6 +230,8 @@ void CUpgradeThread::BeginUpgradeFile(const fs::path& file)
     ++mFilesDone;
     SetProgress(BPrice::FromDouble(double(mFilesDone) / double(mTotalFiles) * 0.9));
     SetStatusText(vexil::ClassicNameFromPath(file));
+    if (mFileObserver)
+        mFileObserver(file);
 }
 
 void CUpgradeThread::RecordUpgradeError(const BException& e, int32_t& result)

@@ -65,6 +65,10 @@ public:
     // Main thread, after the run: the display and account preferences the run
     // chose, applied once (the preferences store is never written from the task).
     void ApplyPreferenceChanges();
+    // Told, on the task, of each old file once its upgrade has begun (after the task
+    // looked for a cancel or quit), before it is converted: a test holds a run at a
+    // known file with it. Set while no run is going; an empty function removes it.
+    void SetFileObserver(std::function<void(const std::filesystem::path& file)> observer);
 
     // Task side. Throws 9294 for cancel and 9295 for quit; any other message is
     // consumed and its code returned; kMPTimeoutErr when nothing is pending.
@@ -125,6 +129,7 @@ private:
     BVectorSorted<BCFString> mCustomIndicatorNames;
     BMPQueue* mReplyQueue = nullptr;
     CTickerNotesDB* mNotesDB = nullptr;
+    std::function<void(const std::filesystem::path&)> mFileObserver;
 };
 
 // The frame of a category callback: BeginUpgradeFile, then convert, which

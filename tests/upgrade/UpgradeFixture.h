@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace vexil::test {
@@ -66,6 +69,31 @@ inline std::vector<uint8_t> OldPreferences()
     return b;
 }
 
+// Holds the run on its task at the n-th file it begins (counting from 1), that file's
+// upgrade begun, until released: what the test does meanwhile surely happens while the
+// run is going.
+class FileGate
+{
+public:
+    std::function<void(const std::filesystem::path&)> HoldAt(int n)
+    {
+        return [this, n](const std::filesystem::path&) {
+            if (++mBegun != n)
+                return;
+            mHeld = true;
+            while (!mReleased)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+    }
+    bool Held() const { return mHeld; }
+    void Release() { mReleased = true; }
+
+private:
+    std::atomic<int> mBegun{0};
+    std::atomic<bool> mHeld{false};
+    std::atomic<bool> mReleased{false};
+};
+
 class UpgradeTest : public QuoteDatabaseTest
 {
 protected:
@@ -80,6 +108,8 @@ protected:
 
     void TearDown() override
     {
+        // A run held by a failed test goes on, so that its task can end.
+        mGate.Release();
         mThread.reset();
         CDialData::StopDialData();
         CUTISpecsDB::DeleteDB();
@@ -168,6 +198,7 @@ protected:
     MemorySecretStore mSecrets;
     std::filesystem::path mApp;
     std::unique_ptr<CUpgradeThread> mThread;
+    FileGate mGate;
 };
 
 } // namespace vexil::test

@@ -118,17 +118,15 @@ TEST_F(UpgradeTest, DamagedQuoteFileLeavesTheCurrentOne)
 TEST_F(UpgradeTest, CancelDuringQuoteFiles)
 {
     MakeOldTree();
-    for (int i = 0; i < 40; ++i)
-    {
-        ClassicBytes more = OldQuoteFile("T" + std::to_string(i), 1, {{kDay1, 100 + i}});
-        more.I16(1).Raw("n");
-        WriteBytes(QuoteFolder() / "T" / ("T" + std::to_string(i)), more.b);
-    }
     CUpgradeRequestRec request;
     request.classicApplication = mApp;
+    // Held at ACME, the first quote file, begun after the holidays and the mapping.
+    Thread().SetFileObserver(mGate.HoldAt(3));
     Thread().StartUpgrade(request);
-    ASSERT_TRUE(WaitFor([&] { return Thread().GetStage() == int32_t(kUpgradeQuoteFiles); }));
+    ASSERT_TRUE(WaitFor([&] { return mGate.Held(); }));
+    EXPECT_EQ(Thread().GetStage(), int32_t(kUpgradeQuoteFiles));
     Thread().Cancel();
+    mGate.Release();
     ASSERT_TRUE(WaitFor([&] { return Thread().GetState() == kUpgradeStateFinished; }));
     const std::string report = Thread().GetReport().ToUTF8();
     EXPECT_EQ(report.rfind("The upgrading process was partially completed.  A user-cancel was detected.\r\r", 0), 0u)

@@ -69,6 +69,8 @@ public:
 
     int32_t GetStep() const { return mStep; }
     const CUpgradeRequestRec& GetRequest() const { return mRequest; }
+    // The task that runs the upgrade (its file observer, for tests).
+    CUpgradeThread& GetUpgradeTask() { return *mThread; }
     // The icon name each step shows now.
     const std::string& GetStepIcon(int32_t step) const { return mStepIcons[size_t(step - vexil::kUpgradeStepWelcome)]; }
 

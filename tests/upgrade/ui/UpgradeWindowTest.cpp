@@ -33,6 +33,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +70,8 @@ protected:
     }
     void TearDown() override
     {
+        // A run held by a failed test goes on, so that its window can close.
+        mGate.Release();
         BWindowController::CloseAllWindows();
         Pump();
         GetApplicationEventTarget().RemoveHandler(&mEvents);
@@ -112,18 +116,29 @@ protected:
         mScript.Deliver();
         Pump();
     }
-    // Polls the run with real time until the default button reads "Continue".
-    bool FinishRun()
+    void Click(const char* button)
+    {
+        QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton);
+        Pump();
+    }
+    // Polls the run with real time until done says so.
+    template <class Done>
+    bool PollRun(Done done)
     {
         for (int i = 0; i < 4000; ++i)
         {
-            if (ButtonTitle() == "Continue")
+            if (done())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             mLoop.Advance(1.0 / 15.0);
             Pump();
         }
         return false;
+    }
+    // Polls the run until the default button reads "Continue".
+    bool FinishRun()
+    {
+        return PollRun([&] { return ButtonTitle() == "Continue"; });
     }
 
     // The wizard shows the pictures the application ships.
@@ -202,11 +217,6 @@ TEST_F(UpgradeWindowTest, PagesInOrderAndTheReport)
 class UpgradeWindowWalkTest : public UpgradeWindowTest, public testing::WithParamInterface<OffscreenScreen>
 {
 protected:
-    void Click(const char* button)
-    {
-        QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton);
-        Pump();
-    }
     void ExpectStepShown(const std::string& heading, const std::string& picture)
     {
         SCOPED_TRACE(heading);
@@ -315,24 +325,72 @@ TEST_F(UpgradeWindowTest, UncheckingEverythingDimsUpgrade)
     EXPECT_TRUE(DefaultEnabled());
 }
 
-TEST_F(UpgradeWindowTest, CancelDuringTheRunGivesThePartialReport)
+// Cancel clicked while the run holds at a known file: the run ends at the next file
+// with the partial report; clicked during the last file, the run has nothing left to
+// skip and its report says it is complete. The old tree's files are begun in this order:
+// holidays, mapping, ACME, BETA (no lines, so not counted as upgraded), then the
+// preferences file for the text import formats and again for the preferences.
+struct CancelCase
 {
+    const char* name;
+    bool withPreferences;   // the old preferences file and its category
+    int heldAt;
+    std::vector<std::string> report;   // its paragraphs in order, the first at its start
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UpgradeWindowCancelTest : public UpgradeWindowTest, public testing::WithParamInterface<CancelCase>
+{
+};
+
+TEST_P(UpgradeWindowCancelTest, CancelDuringTheRunGivesATruthfulReport)
+{
+    const CancelCase& c = GetParam();
     MakeOldTree();
-    for (int i = 0; i < 40; ++i)
-        WriteBytes(QuoteFolder() / "T" / ("T" + std::to_string(i)),
-                   OldQuoteFile("T" + std::to_string(i), 1, {{kDay1, 100 + i}}).b);
+    if (!c.withPreferences)
+        std::filesystem::remove(Prefs() / "Vexil™ Preferences");
     CUpgradeWindow& window = Open();
     ChooseApplication(mApp);
-    Next();
-    HICommand c;
-    c.commandID = kUpgradeCancelCommand;
-    window.ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), c);
+    ASSERT_EQ(window.GetStep(), kUpgradeStepCategories);
+    if (!c.withPreferences)
+    {
+        Child<QCheckBox>("category1709")->click();
+        Pump();
+    }
+    window.GetUpgradeTask().SetFileObserver(mGate.HoldAt(c.heldAt));
+    Click("defaultButton");
+    ASSERT_EQ(window.GetStep(), kUpgradeStepRun);
+    ASSERT_TRUE(PollRun([&] { return mGate.Held(); }));
+    ASSERT_TRUE(Child<QPushButton>("cancelButton")->isEnabled());
+    Click("cancelButton");
+    mGate.Release();
     ASSERT_TRUE(FinishRun());
     EXPECT_EQ(window.GetStep(), kUpgradeStepRun);
-    Next();
-    EXPECT_EQ(Shown().rfind("The upgrading process was partially completed.  A user-cancel was detected.", 0), 0u)
-        << Shown();
+    Click("defaultButton");
+    size_t at = 0;
+    for (const std::string& paragraph : c.report)
+    {
+        const size_t found = Shown().find(paragraph, at);
+        EXPECT_TRUE(found != std::string::npos && (at != 0 || found == 0)) << paragraph << "\n" << Shown();
+        at = found == std::string::npos ? at : found + paragraph.size();
+    }
 }
+
+const char* const kPartial = "The upgrading process was partially completed.  A user-cancel was detected.";
+const char* const kComplete = "The upgrading process is complete.";
+
+INSTANTIATE_TEST_SUITE_P(
+    HeldFiles, UpgradeWindowCancelTest,
+    testing::Values(
+        CancelCase{"FirstFile", true, 1,
+                   {kPartial, "1 file was successfully upgraded.",
+                    "5 files were skipped because the user cancelled prior to completion."}},
+        CancelCase{"LastFile", true, 6, {kComplete, "6 files were successfully upgraded.", "No errors were encountered."}}),
+    [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UpgradeWindowTest, CancelBeforeTheRunShowsWelcome)
 {
