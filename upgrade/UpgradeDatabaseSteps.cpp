@@ -45,10 +45,12 @@ bool Excluded(const CUpgradeRequestRec& request, uint32_t bit)
     return (request.excludedCategories & bit) != 0;
 }
 
-// The common start of the once-per-run steps (outside their guard).
+// The common start of the once-per-run steps. A cancel is looked for once the step
+// finds its file (BeginUpgradeFile): a step with no file has nothing a cancel could
+// leave undone, and a cancel seen there would report a run partial whose every file
+// was upgraded.
 void BeginOncePerRunStep(CUpgradeThread& task, uint32_t bit)
 {
-    task.CheckForCommand();
     task.SetStage(int32_t(bit));
     task.SetStatusText(BCFString(""));
 }

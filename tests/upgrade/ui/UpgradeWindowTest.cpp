@@ -389,7 +389,10 @@ INSTANTIATE_TEST_SUITE_P(
         CancelCase{"FirstFile", true, 1,
                    {kPartial, "1 file was successfully upgraded.",
                     "5 files were skipped because the user cancelled prior to completion."}},
-        CancelCase{"LastFile", true, 6, {kComplete, "6 files were successfully upgraded.", "No errors were encountered."}}),
+        CancelCase{"LastFile", true, 6, {kComplete, "6 files were successfully upgraded.", "No errors were encountered."}},
+        // The text import formats' step finds no file after the last one: nothing is left.
+        CancelCase{"LastFileWithoutPreferences", false, 4,
+                   {kComplete, "3 files were successfully upgraded.", "No errors were encountered."}}),
     [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UpgradeWindowTest, CancelBeforeTheRunShowsWelcome)
