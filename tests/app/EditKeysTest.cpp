@@ -18,6 +18,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "ui/BWindow.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include <filesystem>
 #include <set>
@@ -46,6 +49,27 @@ protected:
         AppTest::SetUp();
         RegisterApplicationParts();
         StartUpAndCloseEverything();
+        // The start-up leaves the file browser and the inspector shown, each asking to be
+        // activated. Qt sends that request only once it hears that the window manager has
+        // mapped the window: on a busy desktop after the test's own window has opened and
+        // been activated, which then loses the keys to it. Once the window manager has
+        // answered for them, their requests are ahead of anything the test's window asks.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                WaitForWindowManager(window);
+    }
+
+    // The windows that keys and the Edit menu's status go to, for a failure's message.
+    static std::string Routing()
+    {
+        const auto name = [](const QObject* window) {
+            if (window == nullptr)
+                return std::string("none");
+            const QString shown = window->objectName();
+            return (shown.isEmpty() ? QString(window->metaObject()->className()) : shown).toStdString();
+        };
+        return "(active: " + name(QApplication::activeWindow()) + ", focus: " + name(QGuiApplication::focusWindow()) +
+               ", front: " + name(BWindow::GetFrontWindow()) + ")";
     }
 
     static QMenuBar* BarOf(BWindowController& window)
@@ -77,10 +101,19 @@ protected:
         ASSERT_EQ(editor->toPlainText(), QString("Close > 10"));
     }
 
-    static void Key(BWindowController& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    // Presses the key on the window once Qt has it as the active window, the one whose
+    // menu keys a key reaches. A menu just closed can still be handed the keyboard it
+    // grabbed, which Qt hears of late on a busy desktop; a user's key reaches the
+    // program only after that, the test's at once. Answers the windows as they stood
+    // when the key was pressed.
+    static std::string Key(BWindowController& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     {
-        QTest::keyClick(window.GetWindowRef(), key, modifiers);
+        QWidget* target = window.GetWindowRef();
+        EXPECT_WAIT(QApplication::activeWindow() == target) << " " << Routing();
+        const std::string routing = Routing();
+        QTest::keyClick(target, key, modifiers);
         QCoreApplication::processEvents();
+        return routing;
     }
 
     // The Undo item's text as the opened Edit menu shows it, and whether it is enabled.
@@ -99,11 +132,7 @@ protected:
         QAction* item = OpenMenuAndFind(bar, "Edit", text, true);
         ASSERT_NE(item, nullptr) << text;
         // The windows the status was asked of, should it be wrong.
-        const auto name = [](const QWidget* window) {
-            return window != nullptr ? window->objectName().toStdString() : std::string("none");
-        };
-        EXPECT_EQ(item->isEnabled(), enabled) << text << " (active: " << name(QApplication::activeWindow())
-                                              << ", front: " << name(BWindow::GetFrontWindow()) << ")";
+        EXPECT_EQ(item->isEnabled(), enabled) << text << " " << Routing();
         const bool use = item->isEnabled();
         CloseBarMenu(bar, "Edit");
         if (use)
@@ -191,10 +220,10 @@ TEST_F(EditKeysTest, CtrlZUndoesAndCtrlShiftZRedoesInAChart)
     const auto [text, enabled] = UndoItem(*bar);
     EXPECT_TRUE(enabled);
     EXPECT_EQ(text, QStringLiteral("Undo Chart Heading Change"));
-    Key(*window, Qt::Key_Z);
-    EXPECT_EQ(chart->GetChart().specs.text.ToUTF8(), heading);
-    Key(*window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(chart->GetChart().specs.text.ToUTF8(), "Walk");
+    std::string routing = Key(*window, Qt::Key_Z);
+    EXPECT_EQ(chart->GetChart().specs.text.ToUTF8(), heading) << routing;
+    routing = Key(*window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(chart->GetChart().specs.text.ToUTF8(), "Walk") << routing;
 }
 
 TEST_F(EditKeysTest, CtrlSOnANewChartSavesItThroughTheSaveSheet)
