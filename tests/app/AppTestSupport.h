@@ -8,6 +8,7 @@
 #include "foundation/AlertSeam.h"
 #include "tests/foundation/CalendarDay.h"
 #include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindowController.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -57,6 +60,11 @@ protected:
     // Starts the application and gets its first turn of the loop over: the deferred
     // start-up shows the welcome window, and closing it posts the opening of the
     // file browser; every window is closed again and the steps so far forgotten.
+    // The file browser and the inspector stay shown, each asking to be activated: Qt
+    // sends that request only once it hears the window manager has mapped the window,
+    // on a busy desktop after the test's own window has opened and been activated,
+    // which would then lose its keys and Edit menu to it. Once the window manager has
+    // answered for them, their requests are ahead of anything the test's windows ask.
     void StartUpAndCloseEverything()
     {
         MakeApp().Startup();
@@ -64,6 +72,9 @@ protected:
         BWindowController::CloseAllWindows();
         FlushDeferredDeletes();
         QCoreApplication::processEvents();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                WaitForWindowManager(window);
         TakeSteps();
     }
 

@@ -49,14 +49,6 @@ protected:
         AppTest::SetUp();
         RegisterApplicationParts();
         StartUpAndCloseEverything();
-        // The start-up leaves the file browser and the inspector shown, each asking to be
-        // activated. Qt sends that request only once it hears that the window manager has
-        // mapped the window: on a busy desktop after the test's own window has opened and
-        // been activated, which then loses the keys to it. Once the window manager has
-        // answered for them, their requests are ahead of anything the test's window asks.
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible())
-                WaitForWindowManager(window);
     }
 
     // The windows that keys and the Edit menu's status go to, for a failure's message.
