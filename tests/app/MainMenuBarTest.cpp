@@ -7,11 +7,13 @@
 #include "ui/QtMenuAdapter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 #include <string>
@@ -157,12 +159,18 @@ TEST_F(MainMenuBarTest, DisabledItemsDoNothingWhenTriggeredOrKeyed)
     EXPECT_FALSE(newChart->isEnabled());
     CloseBarMenu(*mBar, "File");
     newChart->trigger();
-    QTest::keyClick(mHost->GetWindowRef(), Qt::Key_N, Qt::ControlModifier);
+    // A menu just closed can still be handed the keyboard it grabbed, which Qt hears of
+    // late on a busy desktop: a user's key comes after that, the test's only once its
+    // window is the active one again.
+    QWidget* host = mHost->GetWindowRef();
+    ASSERT_WAIT(QApplication::activeWindow() == host);
+    QTest::keyClick(host, Qt::Key_N, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_FALSE(Ran(hook::kNewChartWindow));
 
     mApp->SetUpgrading(false);
-    QTest::keyClick(mHost->GetWindowRef(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_WAIT(QApplication::activeWindow() == host);
+    QTest::keyClick(host, Qt::Key_N, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_TRUE(Ran(hook::kNewChartWindow));
 }
