@@ -263,12 +263,16 @@ TEST_F(BatchProcessesWindowTest, WindowTakesEachPanelsSizeAndKeepsItsCorner)
     MakeFile("AAA", {2});
     CBatchProcessesWindow* window = OpenWindow(kBatchAdjust);
     BWindow frame(window->GetWindowRef());
+    ASSERT_TRUE(WaitForWindowManager(window->GetWindowRef()));
     const Rect start = frame.GetBounds(kWindowContentRgn);
     int16_t lastHeight = 0;
     for (const int32_t type : {kBatchDelete, kBatchExport, kBatchEditSpecs, kBatchAdjust})
     {
         SCOPED_TRACE(type);
         ChooseProcess(window, type);
+        // On a desktop the window manager answers each panel's size late, and an answer
+        // to an earlier panel's can come in between: read once it has answered.
+        ASSERT_TRUE(WaitForWindowManager(window->GetWindowRef()));
         const Rect bounds = frame.GetBounds(kWindowContentRgn);
         EXPECT_EQ(bounds.top, start.top);
         EXPECT_EQ(bounds.left, start.left);
@@ -288,8 +292,10 @@ TEST_F(BatchProcessesWindowTest, WindowTakesEachPanelsSizeAndKeepsItsCorner)
     script.QueueAction(kNavUserActionCancel);
     const int16_t width = frame.GetWidth(kWindowContentRgn);
     ChooseProcess(window, kBatchExport);
+    ASSERT_TRUE(WaitForWindowManager(window->GetWindowRef()));
     const int16_t exportHeight = frame.GetHeight(kWindowContentRgn);
     Command(window, FourCharCode("BegB"));
+    ASSERT_TRUE(WaitForWindowManager(window->GetWindowRef()));
     EXPECT_EQ(frame.GetWidth(kWindowContentRgn), width);
     EXPECT_NE(frame.GetHeight(kWindowContentRgn), exportHeight);
     EXPECT_LE(Find<QPushButton>(window, "progressButton")->geometry().bottom(), frame.GetHeight(kWindowContentRgn));
