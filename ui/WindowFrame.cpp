@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QResizeEvent>
@@ -296,10 +295,7 @@ std::optional<QRect> HiddenFrame(const QWidget* window)
 
 // Follows the sizes the program asks for its window and the window system's reports
 // of them. Qt tells the program's own resizes as events it sends, and the window
-// system's reports as spontaneous ones. A busy window manager may leave the window at
-// a size it answered late (the X server has the window there, and no answer to the
-// last size comes): on a late answer the last size is asked again (see AskedSizes for
-// how often), and once more when the window manager shows the window still there.
+// system's reports as spontaneous ones.
 class AskedSizesWatch : public QObject
 {
 public:
@@ -314,7 +310,6 @@ public:
     explicit AskedSizesWatch(QWidget* window) : QObject(window), mWindow(window), mSizes(window->size())
     {
         window->installEventFilter(this);
-        WatchNativeWindow(this, mWindow, mNative);
     }
 
     // Qt holds a window within its limits: a late answer smaller than the least size
@@ -330,74 +325,22 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == mWindow && event->type() == QEvent::Show)
-            WatchNativeWindow(this, mWindow, mNative);
-        // A window manager taking a window anew (shown again with other boxes, as on a
-        // hand-over) may let asks made meanwhile pass unanswered, the last size asked
-        // again too: once it shows the window still at a late size, it is asked again.
-        if (watched == mNative && mNative != nullptr && event->type() == QEvent::Expose && mNative->isExposed() &&
-            mLateReport.isValid() && mNative->size() == mLateReport)
-            QueueAskAgain();
         if (watched != mWindow || event->type() != QEvent::Resize)
             return false;
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         mLateSize = QSize();
-        if (!event->spontaneous()) {
-            if (!mAskingAgain)
-                mLateReport = QSize();
+        if (!event->spontaneous())
             mSizes.Ask(size);
-            return false;
-        }
-        mLateReport = QSize();
-        const AskedSizes::Answer answer = mSizes.Report(size);
-        if (answer != AskedSizes::Answer::Own)
-            mLateSize = mLateReport = size;
-        if (answer == AskedSizes::Answer::LateAskAgain)
-            QueueAskAgain();
+        else if (mSizes.Report(size))
+            mLateSize = size;
         return false;
     }
 
 private:
-    // Once the window has handled the report (and the others that came with it).
-    void QueueAskAgain()
-    {
-        if (mAskAgainQueued)
-            return;
-        mAskAgainQueued = true;
-        QMetaObject::invokeMethod(this, [this] { AskLastAgain(); }, Qt::QueuedConnection);
-    }
-
-    // Only while the window system has the window at a late answer: no answer to the
-    // last size, no size of a user's or the window manager's, and no new ask came
-    // meanwhile.
-    void AskLastAgain()
-    {
-        mAskAgainQueued = false;
-        if (mNative == nullptr || !mLateReport.isValid() || mNative->size() != mLateReport || !mWindow->isVisible() ||
-            (mWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-            return;
-        const QSize last = mSizes.Last();
-        // Asked again already, the window reads the last size: Qt would ask nothing
-        // of the window system for it.
-        if (mWindow->size() != last) {
-            mAskingAgain = true;
-            mWindow->resize(last);
-            mAskingAgain = false;
-        } else {
-            mNative->resize(last);
-        }
-    }
-
     QWidget* mWindow;
-    QPointer<QWindow> mNative;
     AskedSizes mSizes;
-    // The size of the window system's last report, when it was a late answer and the
-    // window still reads it.
+    // The size of the window system's last report, when it was a late answer.
     QSize mLateSize;
-    // The same, kept once the window is asked the last size again.
-    QSize mLateReport;
-    bool mAskAgainQueued = false;
-    bool mAskingAgain = false;
 };
 
 } // namespace

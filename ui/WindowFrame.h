@@ -81,11 +81,8 @@ bool EchoesRequestBeforeFramed(QWidget* window, const QRect& geometry);
 void SettlePendingFrame(QWidget* window);
 
 // Watches the sizes the program asks of the window system for the window (once per
-// window; the watch survives a hand-over to another controller), and asks the last
-// size again when the window system leaves the window at a late answer to an earlier
-// one: on the late answer, and once the window manager shows the window still at it.
-// Called again, the watch is moved to see the window's events before every filter
-// installed so far.
+// window; the watch survives a hand-over to another controller). Called again, the
+// watch is moved to see the window's events before every filter installed so far.
 void WatchAskedSizes(QWidget* window);
 // Whether the window's present size is the window system's late answer to a size the
 // program asked for before the last one it asked (see AskedSizes): a size the window

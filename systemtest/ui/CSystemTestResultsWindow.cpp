@@ -125,7 +125,8 @@ private:
             return;
         if (mWindow->size() != mAsked || mWindow->isMaximized())
         {
-            mNative->removeEventFilter(this);
+            if (mNative != nullptr)
+                mNative->removeEventFilter(this);
             deleteLater();
             return;
         }

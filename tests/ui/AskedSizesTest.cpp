@@ -1,9 +1,6 @@
 // Telling the window system's late answers to a window's earlier sizes from sizes the
 // window keeps: a split or a layout rule applied to a late answer stays after the
-// window has settled at the size asked last. A busy window manager may leave the
-// window at a late answer: a late answer has the window ask its last size again, at
-// most as often as sizes were asked before it, so that it never fights the window
-// manager or a user.
+// window has settled at the size asked last.
 #include "ui/AskedSizes.h"
 
 #include <gtest/gtest.h>
@@ -16,39 +13,28 @@
 namespace vexil::test {
 namespace {
 
-TEST(AskedSizesTest, OnlyAnswersToSizesAskedBeforeTheLastAreLateAndAskTheLastAgain)
+TEST(AskedSizesTest, OnlyAnswersToSizesAskedBeforeTheLastAreLate)
 {
-    const QSize run(547, 241), least(636, 320), results(636, 650), user(700, 500), saved(700, 600);
-    using A = AskedSizes::Answer;
-    constexpr A own = A::Own, late = A::Late, again = A::LateAskAgain;
-    // Each step: ask has the program set the window to the size, else the window
-    // system reports it, taken as answer.
-    struct Step { bool ask; QSize size; A answer; };
-    constexpr bool ask = true, report = false;
+    const QSize run(547, 241), least(636, 320), results(636, 650), user(700, 500);
+    // Each step: true asks the size, false has the window system report it (with
+    // whether that report is late).
+    struct Step { bool ask; QSize size; bool late; };
     struct Case { std::string name; std::vector<Step> steps; };
     const std::vector<Case> cases = {
         {"a hand-over answered in turn",
-         {{ask, least, own}, {ask, results, own}, {report, run, again}, {report, least, again},
-          {report, results, own}}},
-        {"late answers after the last one was answered: asked again as often as sizes were asked before it",
-         {{ask, least, own}, {ask, results, own}, {report, results, own}, {report, least, again},
-          {ask, results, own}, {report, results, own}, {report, least, again}, {report, results, own},
-          {report, least, late}}},
+         {{true, least, false}, {true, results, false}, {false, run, true}, {false, least, true},
+          {false, results, false}}},
+        {"the answers to the earlier asks passed over", {{true, least, false}, {true, results, false},
+                                                         {false, results, false}, {false, least, false}}},
         {"answers come in turn: one before the last seen is the user's",
-         {{ask, least, own}, {ask, results, own}, {report, least, again}, {report, run, own}}},
+         {{true, least, false}, {true, results, false}, {false, least, true}, {false, run, false}}},
         {"a size the window manager chose ends the wait",
-         {{ask, least, own}, {ask, results, own}, {report, user, own}, {report, least, own}}},
-        {"a user's size after the last was answered ends the wait",
-         {{ask, least, own}, {ask, results, own}, {report, results, own}, {report, user, own},
-          {report, least, own}}},
+         {{true, least, false}, {true, results, false}, {false, user, false}, {false, least, false}}},
         {"the last size asked is the window's own though asked before too",
-         {{ask, results, own}, {ask, least, own}, {ask, results, own}, {report, results, own}}},
+         {{true, results, false}, {true, least, false}, {true, results, false}, {false, results, false}}},
         {"a size asked again after an answer",
-         {{ask, least, own}, {report, least, own}, {ask, results, own}, {report, least, again}}},
-        {"a new ask is asked again anew",
-         {{ask, least, own}, {report, run, again}, {report, run, late}, {ask, saved, own}, {report, run, again},
-          {report, least, again}, {report, least, late}, {report, saved, own}}},
-        {"nothing asked: every report is the window's own", {{report, least, own}, {report, run, own}}},
+         {{true, least, false}, {false, least, false}, {true, results, false}, {false, least, true}}},
+        {"nothing asked: every report is the window's own", {{false, least, false}, {false, run, false}}},
     };
     for (const Case& c : cases)
     {
@@ -59,7 +45,7 @@ TEST(AskedSizesTest, OnlyAnswersToSizesAskedBeforeTheLastAreLateAndAskTheLastAga
             if (step.ask)
                 sizes.Ask(step.size);
             else
-                EXPECT_EQ(sizes.Report(step.size), step.answer) << c.name << ", step " << i;
+                EXPECT_EQ(sizes.Report(step.size), step.late) << c.name << ", step " << i;
         }
     }
 }
