@@ -125,8 +125,7 @@ private:
             return;
         if (mWindow->size() != mAsked || mWindow->isMaximized())
         {
-            if (mNative != nullptr)
-                mNative->removeEventFilter(this);
+            mNative->removeEventFilter(this);
             deleteLater();
             return;
         }
