@@ -337,6 +337,14 @@ bool CUTIQueue::CompletedJobExists(int32_t id)
     return FindCompletedLocked(id) >= 0;
 }
 
+CUTIQueue::JobPlace CUTIQueue::FindJob(int32_t id)
+{
+    StSemaphoreLock lock(mListLock);
+    if (FindCompletedLocked(id) >= 0)
+        return JobPlace{true, -1};
+    return JobPlace{false, FindPendingLocked(id)};
+}
+
 int32_t CUTIQueue::CountPendingJobs()
 {
     StSemaphoreLock lock(mListLock);

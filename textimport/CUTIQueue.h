@@ -130,6 +130,15 @@ public:
     int32_t FindPendingJob(int32_t id);
     bool JobHasKind(int32_t id, int32_t bits);
     bool CompletedJobExists(int32_t id);
+    // Whether the job completed, else its index among the pending jobs (-1 when
+    // neither), read together: a job that completes between two separate reads would
+    // be seen in neither list, as if it had been removed.
+    struct JobPlace
+    {
+        bool completed = false;
+        int32_t pendingIndex = -1;
+    };
+    JobPlace FindJob(int32_t id);
     int32_t CountPendingJobs();
     int32_t GetFirstPendingJobID();
     BCFString GetFirstPendingJobName();

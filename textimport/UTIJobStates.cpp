@@ -53,9 +53,11 @@ int32_t DeriveUTIDocumentState(CUTIQueue& queue, int32_t& jobID)
 {
     if (jobID == 0)
         return kUTIDocNotQueued;
-    const bool completed = queue.CompletedJobExists(jobID);
+    // The state first: the task completes a job before it changes the state, so a job
+    // still pending after this read was pending when the state was read.
     const int32_t state = queue.GetState();
-    return DeriveUTIDocumentState(jobID, completed, completed ? 0 : queue.FindPendingJob(jobID), state);
+    const CUTIQueue::JobPlace place = queue.FindJob(jobID);
+    return DeriveUTIDocumentState(jobID, place.completed, place.completed ? 0 : place.pendingIndex, state);
 }
 
 int32_t DeriveUTIProgressState(int32_t jobID, int32_t oldState, bool completed, int32_t index, int32_t queueState)
@@ -73,11 +75,14 @@ int32_t DeriveUTIProgressState(CUTIQueue& queue, int32_t jobID, int32_t oldState
 {
     if (jobID == 0)
         return oldState;
-    const bool completed = queue.CompletedJobExists(jobID);
-    if (!completed)
-        linesDone = queue.GetLinesDone();
+    const int32_t lines = queue.GetLinesDone();
+    // The state before the lists, as above: a job completing meanwhile is found
+    // completed, never taken for one that is gone.
     const int32_t state = queue.GetState();
-    return DeriveUTIProgressState(jobID, oldState, completed, completed ? 0 : queue.FindPendingJob(jobID), state);
+    const CUTIQueue::JobPlace place = queue.FindJob(jobID);
+    if (!place.completed)
+        linesDone = lines;
+    return DeriveUTIProgressState(jobID, oldState, place.completed, place.completed ? 0 : place.pendingIndex, state);
 }
 
 int16_t UTIProgressHeight(int32_t windowState, int32_t queueState)

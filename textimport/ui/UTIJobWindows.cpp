@@ -35,13 +35,14 @@ BWindowController* BringToFront(BWindowController* controller)
 BWindowController* ShowUTIJobWindow(int32_t jobID, int32_t queueState)
 {
     CUTIQueue& queue = CUTIQueue::GetQueue();
-    if (queue.CompletedJobExists(jobID))
+    const CUTIQueue::JobPlace place = queue.FindJob(jobID);
+    if (place.completed)
     {
         if (CUTIResultsWindow* open = CUTIResultsWindow::FindForJob(jobID))
             return BringToFront(open);
         return new CUTIResultsWindow(jobID);
     }
-    const int32_t index = queue.FindPendingJob(jobID);
+    const int32_t index = place.pendingIndex;
     if (index < 0)
         return nullptr;
     if (queue.JobHasKind(jobID, kUTIJobDQDocument | kUTIJobHQDocument))
