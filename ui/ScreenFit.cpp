@@ -157,6 +157,13 @@ private:
         const std::optional<QMargins> known = KnownFrameMargins(mWindow);
         if (!known || *known == mFittedWith || IsMaximisedOrFullScreen(mWindow))
             return;
+        // A rectangle placed before the window was framed is the one to keep whole,
+        // not the size the window reads as the window manager takes it (a late answer
+        // to a size asked before): it is applied first. One that waits for the window
+        // to show framed anew is fitted once it has.
+        SettlePendingFrame(mWindow);
+        if (IsFramePending(mWindow))
+            return;
         mFittedWith = *known;
         KeepWholeOnScreen(mWindow);
     }

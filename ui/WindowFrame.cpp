@@ -31,7 +31,19 @@ void SetContentGeometry(QWidget* window, const QRect& content)
 {
     if (window->isWindow() && window->minimumSize() == window->maximumSize() && content.size() != window->size())
         window->setFixedSize(content.size());
+    // Qt sends the move of a shown window with its native window's size, which the
+    // window system's report of a size changes before the window takes that report: a
+    // window moved while a late answer to a size asked before it is coming in (as a
+    // window placed before it was framed is once the frame is known) would ask that
+    // older size again, last, and keep it. The size the window reads goes with the move.
+    QWindow* native = window->isWindow() ? window->windowHandle() : nullptr;
+    const bool moveOnly = content.size() == window->size() && content.topLeft() != window->geometry().topLeft();
+    const bool sizeUnanswered = native != nullptr && native->handle() != nullptr && window->isVisible() &&
+                                !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+                                native->size() != window->size();
     window->setGeometry(content);
+    if (moveOnly && sizeUnanswered && window->geometry() == content)
+        native->setGeometry(content);
 }
 
 QRect AvailableAreaHolding(const QWidget* window, const QRect& rect);
