@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QTest>
 #include <QWidget>
+#include <Qt>
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,19 @@
 // the layout and padding asked for, 900 x 600.
 
 #include "bench/QuoteTreeGenerator.h"
+#include "charts/CChartFile.h"
+#include "charts/CChartPaneRec.h"
 #include "charts/CChartWindowPrefs.h"
 #include "charts/ChartWindowOpeners.h"
 #include "charts/ChartValueScale.h"
 #include "charts/CChartYAxisRec.h"
+#include "charts/CChartYAxisRecSpecs.h"
 #include "charts/CLineStudy.h"
 #include "charts/ui/CChartPaneBodyClickView.h"
+#include "charts/ui/CChartPaneViewsRec.h"
+#include "charts/ui/CChartView.h"
 #include "charts/ui/CChartWindow.h"
+#include "containers/BVector.h"
 #include "foundation/BCFString.h"
 #include "foundation/BPrice.h"
 #include "foundation/BStream.h"
@@ -21,6 +27,7 @@
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BNibRegistry.h"
+#include "ui/BViewController.h"
 #include "ui/BWindowController.h"
 #include "ui/TVectorBrowser.h"
 
@@ -36,10 +43,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <Qt>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <initializer_list>
