@@ -15,6 +15,7 @@
 #include "quotes/QFileReadHandle.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -211,6 +212,11 @@ BCFString CDatabaseScanEngine::GetCurrentTicker()
     return mCurrentTicker;
 }
 
+void CDatabaseScanEngine::SetSecurityObserver(std::function<void(const CTickerID& ticker, BMPTask& poll)> observer)
+{
+    mSecurityObserver = std::move(observer);
+}
+
 int32_t CDatabaseScanEngine::Run()
 {
     return ServeRunRequests([this] { return RunDatabaseScan(); });
@@ -263,6 +269,8 @@ int32_t CDatabaseScanEngine::RunDatabaseScan()
                 SetCurrent(ticker);
                 BMPTask& poll = *polls[size_t(worker)];
                 poll.CheckForCommand();
+                if (mSecurityObserver)
+                    mSecurityObserver(ticker, poll);
                 Outcome outcome = Outcome::kFailed;
                 try {
                     outcome = TestSecurity(ticker, criterion, own[size_t(worker)], begin, end, poll);

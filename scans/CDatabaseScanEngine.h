@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 class CQuoteLineRec;
 
@@ -56,6 +57,11 @@ public:
     const BVector<CTickerID>& GetHitList() const { return mHitList; }
     // The ticker of the last security handed out; empty before the first.
     BCFString GetCurrentTicker();
+    // Told, on the worker, of each security as its test begins (after the worker
+    // looked for a cancel or quit), with the poll the worker's calculation uses: a
+    // test holds a run there, polling, so that a cancel or quit still ends it. Set
+    // while no run is going; an empty function removes it.
+    void SetSecurityObserver(std::function<void(const CTickerID& ticker, BMPTask& poll)> observer);
 
     int32_t Run() override;
     void RequestQuit() override { Quit(); }
@@ -85,4 +91,5 @@ private:
     CDatabaseScanSpecRec mScan;      // the scan being run; its results are unused
     BVector<CTickerID> mHitList{uint8_t(1)};
     vexil::WorkerPool mPool;
+    std::function<void(const CTickerID&, BMPTask&)> mSecurityObserver;
 };

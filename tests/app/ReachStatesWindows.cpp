@@ -27,6 +27,7 @@
 #include "systemtest/ui/CSystemTestResultsWindow.h"
 #include "systemtest/ui/CSystemTestSpecWindow.h"
 #include "tests/charts/ui/ChartWindowFixture.h"
+#include "tests/scans/DatabaseScanTestSupport.h"
 #include "tests/ui/DesktopTestSupport.h"
 #include "ui/BBrowser.h"
 #include "ui/BCarbonEvent.h"
@@ -291,9 +292,12 @@ bool ShowsAControlSending(BWindowController& controller, OSType code)
     return false;
 }
 
-// A scan begun with its main button's code: the button then cancels it.
+// A scan begun with its main button's code: the button then cancels it. The run
+// is held until its Cancel or the window's closing ends it, so it is still running
+// however soon the one security would be scanned.
 bool BeginAScan(BWindowController& controller, const CTickerID& ticker)
 {
+    HoldScanRuns(dynamic_cast<CDatabaseScanWindow&>(controller).GetEngine());
     return ReadyAScan(controller, ticker) && Give(controller, FourCharCode("RunS")) &&
            ShowsAControlSending(controller, FourCharCode("CncR"));
 }

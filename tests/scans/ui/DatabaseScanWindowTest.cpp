@@ -23,6 +23,7 @@
 #include "tests/app/PopUpMenuTestSupport.h"
 #include "tests/app/ui/FormulaWindowTestSupport.h"
 #include "tests/quotes/QuoteFileWriting.h"
+#include "tests/scans/DatabaseScanTestSupport.h"
 #include "tests/ui/MaximisedRoundTripTestSupport.h"
 #include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -280,12 +281,16 @@ TEST_F(DatabaseScanWindowTest, ThreeWithDataAndOneHitShowAThird)
 TEST_F(DatabaseScanWindowTest, ACancelReturnsToNoResults)
 {
     CDatabaseScanWindow* window = OpenFormulaScan();
+    // Held, the run is still going when the cancel reaches it (a finish first is
+    // the test below).
+    HoldScanRuns(window->GetEngine());
     Command(window, FourCharCode("RunS"));
     Command(window, FourCharCode("CncR"));
     EXPECT_EQ(window->GetScan().status, kScanStatusCancelling);
     EXPECT_EQ(Text(window, "summaryText"), "Cancelling Scan...");
-    // Whether the cancel or the end reaches the engine first, the window ends idle.
     ASSERT_TRUE(PollUntil([&] { return window->GetScan().status == kScanStatusNone; }));
+    // The run ended by the cancel, not by finishing.
+    EXPECT_EQ(window->GetEngine().GetStatus(), kScanStatusNone);
     EXPECT_EQ(window->GetScan().scanned, 0);
     EXPECT_TRUE(window->GetScan().hitList.items.empty());
     EXPECT_TRUE(Child<QWidget>(window, "criteriaPopup")->isEnabled());
