@@ -11,9 +11,9 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "tests/ui/MenuRouteTestSupport.h"
+#include "tests/ui/PopUpListTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -50,18 +50,7 @@ protected:
     // Opens the pop-up and clicks its item with that text.
     void Pick(int32_t id, const QString& text)
     {
-        QComboBox* popup = FindControl<QComboBox>(mPrefs->GetWindowRef(), id);
-        ASSERT_NE(popup, nullptr);
-        const int row = popup->findText(text);
-        ASSERT_GE(row, 0) << text.toStdString();
-        popup->showPopup();
-        QAbstractItemView* list = popup->view();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
-        const QModelIndex index = popup->model()->index(row, 0);
-        ASSERT_TRUE(index.flags() & Qt::ItemIsEnabled) << text.toStdString();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(popup->currentText(), text);
+        ASSERT_TRUE(ChoosePopUpItem(FindControl<QComboBox>(mPrefs->GetWindowRef(), id), text));
     }
 
     CTickerID mTicker;

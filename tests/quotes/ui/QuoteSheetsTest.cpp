@@ -3,12 +3,11 @@
 #include "quotes/ui/CQuotesWindow.h"
 
 #include "tests/quotes/QuoteEditorFixture.h"
+#include "tests/ui/PopUpListTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -119,13 +118,7 @@ TEST_F(QuoteSheetsTest, TheRatioPopUpOffersTheTenRatiosAndAPickedOneSetsTheAmoun
                                     "1 for 4", "1 for 5", "2 for 3"}));
     SaveWidgetPicture(sheet->GetWindowRef(), Environment().ArtefactFile("quote-split-sheet.png"));
 
-    ratios->showPopup();
-    QAbstractItemView* list = ratios->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
-    const QModelIndex half = ratios->model()->index(ratios->findText("1 for 2"), 0);
-    ASSERT_TRUE(half.isValid());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(half).center());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ChoosePopUpItem(ratios, "1 for 2"));
     EXPECT_EQ("0.5", sheet->GetAmountField().GetText().ToUTF8());
     EXPECT_EQ(0u, sheet->GetExplanation().GetText().ToUTF8().find("A 1 for 2 stock split."))
         << sheet->GetExplanation().GetText().ToUTF8();
