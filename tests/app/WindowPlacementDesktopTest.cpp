@@ -200,6 +200,9 @@ void MoveTo(QWidget& window, Where where)
 {
     if (where == Where::kAsOpened)
         return;
+    // A new window may still be on its way from where it was first framed to the
+    // place it asked for: it is moved from where the window manager has answered.
+    ASSERT_TRUE(WaitForWindowManager(&window));
     const QRect frame = WaitForFrame(&window);
     const QRect area = Available();
     QRect target(frame.topLeft(), frame.size().boundedTo(area.size()));
@@ -220,6 +223,10 @@ void ExpectOnParent(QWidget* sheet, const std::string& what)
     ASSERT_NE(sheet, nullptr) << what;
     QWidget* parent = GetSheetWindowParent(sheet);
     ASSERT_NE(parent, nullptr) << what;
+    // The window manager frames a new window where the window first asked to be, and
+    // moves it only a little later to the place it asked for once its frame was known
+    // (where the sheet was placed): the window is measured once that answer is in.
+    ASSERT_TRUE(WaitForWindowManager(parent)) << what;
     const QRect parentFrame = WaitForFrame(parent);
     const std::optional<QMargins> parentMargins = desktop_detail::FrameExtents(parent);
     ASSERT_TRUE(parentMargins.has_value()) << what;
