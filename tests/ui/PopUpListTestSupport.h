@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <Qt>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
