@@ -1,6 +1,8 @@
 #include "inspector/ui/CChartInspectorBarsPlotController.h"
 
 #include "foundation/CommonStrings.h"
+#include "indicators/engine/CIndicatorSpec.h"
+#include "inspector/ui/InspectorBindings.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "inspector/ui/CChartInspectorCandlesticksPlotController.h"
 
 #include "indicators/CandlestickPatterns.h"
+#include "indicators/engine/CIndicatorSpec.h"
+#include "inspector/ui/InspectorBindings.h"
 
 namespace {
 

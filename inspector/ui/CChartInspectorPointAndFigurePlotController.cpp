@@ -1,5 +1,7 @@
 #include "inspector/ui/CChartInspectorPointAndFigurePlotController.h"
 
+#include "indicators/engine/CIndicatorSpec.h"
+#include "inspector/ui/InspectorBindings.h"
 
 CChartInspectorPointAndFigurePlotController::CChartInspectorPointAndFigurePlotController(CChartInspectorWindow* window,
                                                                                          void* data)

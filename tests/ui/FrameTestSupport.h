@@ -9,8 +9,8 @@
 #include <QRect>
 #include <QScreen>
 #include <QString>
-#include <QTest>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <filesystem>
 #include <initializer_list>

@@ -9,9 +9,10 @@
 #include <QCoreApplication>
 #include <QPoint>
 #include <QRect>
-#include <QTest>
+#include <QSize>
 #include <QWidget>
 #include <Qt>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 

@@ -40,10 +40,10 @@
 #include <QPointF>
 #include <QPointer>
 #include <QString>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <Qt>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
