@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -72,8 +73,8 @@ protected:
         BWindowController::CloseAllWindows();
         FlushDeferredDeletes();
         QCoreApplication::processEvents();
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible())
+        for (const QPointer<QWidget>& window : WatchedTopLevelWidgets())
+            if (window != nullptr && window->isVisible())
                 WaitForWindowManager(window);
         TakeSteps();
     }

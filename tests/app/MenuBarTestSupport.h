@@ -2,6 +2,7 @@
 // Finding and opening the menus of a window's menu bar the way a user does: a menu
 // is opened (so the status of its items runs) before its actions are looked at.
 
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BToolbarItemView.h"
 #include "ui/BViewController.h"
@@ -138,9 +139,9 @@ inline void DismissDialogs()
     for (int round = 0; round < 3; ++round)
     {
         bool any = false;
-        for (QWidget* widget : QApplication::topLevelWidgets())
+        for (const QPointer<QWidget>& widget : WatchedTopLevelWidgets())
         {
-            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible())
+            if (auto* dialog = qobject_cast<QDialog*>(widget.data()); dialog != nullptr && dialog->isVisible())
             {
                 dialog->reject();
                 any = true;

@@ -193,7 +193,7 @@ protected:
                        const std::function<void()>& open)
     {
         DismissDialogs();
-        EXPECT_TRUE(Activate(window));
+        EXPECT_TRUE(Activate(window)) << FrontState(window);
         TakeSteps();
         const size_t windows = g_WindowControllers.size();
         bool found = false;
@@ -248,7 +248,7 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryMenuIsGivenInEveryWindow)
         BWindowController* controller = Open(c);
         ASSERT_NE(controller, nullptr) << c.command;
         QPointer<QWidget> window = controller->GetWindowRef();
-        ASSERT_TRUE(Activate(window));
+        ASSERT_TRUE(Activate(window)) << FrontState(window);
         QMenuBar* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_NE(bar, nullptr);
         struct Seen
@@ -288,7 +288,7 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryMenuIsGivenInEveryWindow)
             if (window == nullptr || !window->isVisible())
                 break;
             DismissDialogs();
-            ASSERT_TRUE(Activate(window));
+            ASSERT_TRUE(Activate(window)) << FrontState(window);
             bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
             // The text may follow the state (Undo's action name): found again as shown.
             QAction* action = FindMenuAction(*bar, s.menu, s.item);
@@ -328,7 +328,7 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryToolbarMenuIsGivenInEveryWindow)
         if (c.setUp != nullptr)
             c.setUp();
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(Activate(window));
+        ASSERT_TRUE(Activate(window)) << FrontState(window);
         const size_t menus = ToolbarMenuItems(*window).size();
         for (size_t index = 0; index < menus; ++index)
         {
@@ -377,7 +377,7 @@ TEST_F(MenuBarWindowsTest, EveryItemOfEveryContextualMenuIsGivenInEveryWindow)
         BWindowController* controller = Open(c);
         ASSERT_NE(controller, nullptr) << c.command;
         QPointer<QWidget> window = controller->GetWindowRef();
-        ASSERT_TRUE(Activate(window));
+        ASSERT_TRUE(Activate(window)) << FrontState(window);
         // The widgets that answer a right click with a menu, by their object tree
         // position, found before any item is given.
         std::vector<QPointer<QWidget>> owners;
@@ -431,7 +431,7 @@ TEST_F(MenuBarWindowsTest, EveryToolbarButtonIsDrawnAsItsCommandsStatusSays)
         BWindowController* controller = Open(c);
         ASSERT_NE(controller, nullptr) << c.command;
         QWidget* window = controller->GetWindowRef();
-        ASSERT_TRUE(Activate(window));
+        ASSERT_TRUE(Activate(window)) << FrontState(window);
         for (QWidget* widget : window->findChildren<QWidget*>())
         {
             BViewController* view = BViewController::GetFromView(widget);
@@ -471,7 +471,7 @@ TEST_F(MenuBarWindowsTest, TheInspectorsSettingsMenuActsOnTheSelectedChart)
     auto* chart = dynamic_cast<CChartWindow*>(BWindowController::FindWindowControllerOfKind(kChartWindowKind));
     ASSERT_NE(chart, nullptr);
     QWidget* window = inspector->GetWindowRef();
-    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Activate(window)) << FrontState(window);
     QWidget* settings = nullptr;
     for (QWidget* widget : ToolbarMenuItems(*window))
         if (auto* item = dynamic_cast<BToolbarItemView*>(BViewController::GetFromView(widget));
@@ -516,7 +516,7 @@ TEST_F(MenuBarWindowsTest, AChartInFrontOffersNoDuplicateAndShowsTheChartsDataba
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(chart->SaveSuiteAs(BCFString("Growth Suite"), folder));
     QWidget* window = chart->GetWindowRef();
-    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Activate(window)) << FrontState(window);
     QMenuBar* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(bar, nullptr);
     QAction* duplicate = OpenMenuAndFind(*bar, "File", "Duplicate");

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMargins>
 #include <QPoint>
+#include <QPointer>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -364,9 +365,10 @@ inline bool BringToFront(QWidget* window)
         desktop_detail::SyncWithServer();
         // A window shown but not yet mapped takes the focus once the window manager
         // maps it: the windows shown so far are on screen before this one is asked for.
-        for (QWidget* shown : QApplication::topLevelWidgets())
-            if (shown != window && shown->isVisible() && !shown->isMinimized() && shown->windowHandle() != nullptr &&
-                shown->windowType() != Qt::Popup && shown->windowType() != Qt::ToolTip)
+        for (const QPointer<QWidget>& shown : WatchedTopLevelWidgets())
+            if (shown != nullptr && shown != window && shown->isVisible() && !shown->isMinimized() &&
+                shown->windowHandle() != nullptr && shown->windowType() != Qt::Popup &&
+                shown->windowType() != Qt::ToolTip)
                 static_cast<void>(QTest::qWaitForWindowExposed(shown, 2000));
         WmActivate(window);
     }
@@ -376,6 +378,30 @@ inline bool BringToFront(QWidget* window)
         window->activateWindow();
     }
     return QTest::qWaitForWindowActive(window);
+}
+
+// Which window has the focus, for the message of a window that did not come to the
+// front: the window manager's active window and the application's, and the
+// application's shown windows, with what each still lacks of the window manager's
+// answer.
+inline std::string FrontState(QWidget* wanted)
+{
+    const auto name = [](const QWidget* window) {
+        return window == nullptr ? std::string("none") : "\"" + window->windowTitle().toStdString() + "\"";
+    };
+    std::string state = "wanted " + name(wanted) + " (" + desktop_detail::WindowId(wanted).toStdString() + ")";
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+    {
+        const desktop_detail::ToolRun run = desktop_detail::RunTool(
+            QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+        state += "; the window manager's active window: " + run.output.trimmed().toStdString();
+    }
+    state += "; the application's: " + name(QApplication::activeWindow());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+            state += "; " + name(window) + " " + desktop_detail::WindowId(window).toStdString() + ": " +
+                     desktop_detail::AnswerState(window);
+    return state;
 }
 
 // Asks the window manager to move and resize the window so that its frame, title

@@ -99,5 +99,24 @@ TEST_F(DesktopSupportDesktopTest, ActivationClicksAndKeysReachTheWindowAUserWoul
     EXPECT_WAIT_EQ(edit->text(), QString());
 }
 
+// Bringing a window to the front first waits for the windows shown before it, and the
+// events handled in that wait may delete other windows (a closed window's deferred
+// delete): those are passed by, not read.
+TEST_F(DesktopSupportDesktopTest, BringingAWindowForwardPassesWindowsDeletedWhileItWaits)
+{
+    QWidget front;
+    ShowAndFrame(front, QStringLiteral("Front"));
+    // Left for the event loop to delete; the hash of top-level widgets puts some after
+    // the window waited for.
+    for (int i = 0; i < 32; ++i)
+        (new QWidget)->deleteLater();
+    QWidget late;
+    late.setWindowTitle(QStringLiteral("Late"));
+    late.resize(200, 120);
+    late.show();
+    EXPECT_TRUE(BringToFront(&front));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&late));
+}
+
 } // namespace
 } // namespace vexil::test

@@ -11,7 +11,9 @@
 #include <QFont>
 #include <QImage>
 #include <QLatin1String>
+#include <QList>
 #include <QMessageLogContext>
+#include <QPointer>
 #include <QtGlobal>
 #include <QString>
 #include <QVariant>
@@ -22,6 +24,7 @@
 #include <functional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace vexil::test {
 
@@ -137,6 +140,17 @@ struct WithApplication
 inline void FlushDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The application's top-level widgets, each watched: for a walk that waits or handles
+// events on the way, as any of them may be deleted then (a closed window's deferred
+// delete, the content a window handed over).
+inline std::vector<QPointer<QWidget>> WatchedTopLevelWidgets()
+{
+    std::vector<QPointer<QWidget>> watched;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        watched.emplace_back(widget);
+    return watched;
 }
 
 // The widget of that type below root whose control id is id, or nullptr.
