@@ -369,7 +369,15 @@ inline bool BringToFront(QWidget* window)
             if (shown != nullptr && shown != window && shown->isVisible() && !shown->isMinimized() &&
                 shown->windowHandle() != nullptr && shown->windowType() != Qt::Popup &&
                 shown->windowType() != Qt::ToolTip)
-                static_cast<void>(QTest::qWaitForWindowExposed(shown, 2000));
+            {
+                // Through the guard: the window may be closed and deleted meanwhile.
+                static_cast<void>(QTest::qWaitFor(
+                    [&shown] {
+                        return shown == nullptr || !shown->isVisible() ||
+                               (shown->windowHandle() != nullptr && shown->windowHandle()->isExposed());
+                    },
+                    2000));
+            }
         WmActivate(window);
     }
     else
