@@ -148,7 +148,7 @@ void ShowAboutBox()
     BCFStringMut title(LocalizedString(vexil::kApplicationTable, "About xx"));
     SetXXPlaceholder(title, BApplication::GetBundleName());
     const QString name = vexil::ToQString(BApplication::GetBundleName());
-    // Not modal, so the event loop (and a test driving it) goes on.
+    // Shown, not run, so the event loop (and a test driving it) goes on.
     auto* box = new QMessageBox(QMessageBox::NoIcon, vexil::ToQString(title),
                                 QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped()), QMessageBox::Ok);
     box->setTextFormat(Qt::RichText);
@@ -161,6 +161,9 @@ void ShowAboutBox()
         grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                       grid->columnCount());
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // A message box is modal unless told otherwise, shown or run: it would block every
+    // other window until closed.
+    box->setModal(false);
     box->show();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTest>
@@ -124,6 +125,9 @@ TEST_F(WholeWindowsTest, AboutBoxIsTitledAsItsMenuItemAndShowsItsTextsWhole)
 {
     Look("about", [&](QWidget& box) {
         EXPECT_EQ(box.windowTitle(), QStringLiteral("About Vexil"));
+        // Modeless: the other windows stay in use while it shows.
+        EXPECT_EQ(box.windowModality(), Qt::NonModal);
+        EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
         EXPECT_GE(box.width(), box.fontMetrics().horizontalAdvance(box.windowTitle()) + 100);
         int texts = 0;
         for (QLabel* label : box.findChildren<QLabel*>()) {
