@@ -37,7 +37,12 @@
 #include "ui/WindowFrame.h"
 #include "ui/WindowHandOver.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QLatin1String>
 #include <QMargins>
 #include <QMetaObject>
 #include <QObject>
@@ -49,6 +54,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+
+#include <xcb/xcb.h>
 
 namespace fs = std::filesystem;
 
@@ -90,7 +97,10 @@ BCFString Key(const char* field)
 // user or the program gives the window another size. A late answer to a size asked
 // before (the run's window's own) is no answer: the window may still have its old
 // frame then, or none yet as the window manager takes it.
-class StoredFrameSizeKeeper : public QObject
+// A re-framing that keeps the window's place and size (the handle added below it)
+// is told only by a change of the window's properties on X (its frame extents), which
+// Qt reads without an event of its own: such changes are heard too.
+class StoredFrameSizeKeeper : public QObject, public QAbstractNativeEventFilter
 {
 public:
     StoredFrameSizeKeeper(QWidget& window, QSize frame, QMargins handedOverWith)
@@ -98,7 +108,12 @@ public:
     {
         mNative = window.windowHandle();
         if (mNative != nullptr)
+        {
             mNative->installEventFilter(this);
+            mNativeId = mNative->winId();
+            if (QGuiApplication::platformName() == QLatin1String("xcb"))
+                QCoreApplication::instance()->installNativeEventFilter(this);
+        }
         else
             deleteLater();
     }
@@ -109,20 +124,44 @@ protected:
         // The native window's place and size change only with the window system's
         // reports.
         const QEvent::Type type = event->type();
-        if (watched != mNative || mQueued || (type != QEvent::Resize && type != QEvent::Move && type != QEvent::Expose))
+        if (watched == mNative && (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Expose))
+            QueueApply();
+        return false;
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || message == nullptr)
             return false;
-        // After the window's own handling of the report.
-        mQueued = true;
-        QMetaObject::invokeMethod(this, [this] { Apply(); }, Qt::QueuedConnection);
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+            static_cast<const xcb_property_notify_event_t*>(message)->window == mNativeId)
+            QueueApply();
         return false;
     }
 
 private:
+    // After the window's own handling of the report.
+    void QueueApply()
+    {
+        if (mQueued)
+            return;
+        mQueued = true;
+        QMetaObject::invokeMethod(this, [this] { Apply(); }, Qt::QueuedConnection);
+    }
+
     void Apply()
     {
         mQueued = false;
         if (mNative == nullptr || vexil::AnswersEarlierAskedSize(mWindow))
             return;
+        // As it re-frames the window, the window manager may report the size the window
+        // had before the keeper's last ask, and answer the ask after: that report is no
+        // other size given.
+        if (mWindow->size() == mSizeBeforeAsk && !mWindow->isMaximized())
+            return;
+        if (mWindow->size() == mAsked)
+            mSizeBeforeAsk = QSize();
         if (mWindow->size() != mAsked || mWindow->isMaximized())
         {
             mNative->removeEventFilter(this);
@@ -137,6 +176,7 @@ private:
         const QSize content = mFrame.shrunkBy(*margins).expandedTo(mWindow->minimumSize());
         if (content != mWindow->size())
         {
+            mSizeBeforeAsk = mWindow->size();
             mAsked = content;
             mWindow->resize(content);
         }
@@ -147,8 +187,11 @@ private:
 
     QWidget* mWindow;
     QPointer<QWindow> mNative;
-    // The content size last asked for the stored frame size.
+    WId mNativeId = 0;
+    // The content size last asked for the stored frame size, and the size the window
+    // had then, until the window system has answered.
     QSize mAsked;
+    QSize mSizeBeforeAsk;
     QSize mFrame;
     // The frame margins the stored size was last turned into a content size with.
     QMargins mAppliedWith;

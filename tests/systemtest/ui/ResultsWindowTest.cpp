@@ -38,6 +38,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPoint>
@@ -53,6 +54,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -465,7 +467,11 @@ TEST_F(ResultsWindowTest, SavedDefaultsShapeTheNextRunsWindow)
     // frame of its own (on a desktop, none to resize it by).
     ASSERT_TRUE(WaitForWindowManager(next->GetWindowRef()));
     EXPECT_WAIT_EQ(FrameRect(next->GetWindowRef()).size(), frame);
-    EXPECT_EQ(next->GetWindowRef()->size(), QSize(700, 600));
+    // The content within it: the window manager may have added the handle of a window
+    // the user can resize to the first window's frame only after it was saved.
+    const std::optional<QMargins> margins = KnownFrameMargins(next->GetWindowRef());
+    ASSERT_TRUE(margins.has_value());
+    EXPECT_EQ(next->GetWindowRef()->size(), frame.shrunkBy(*margins));
     SaveWidgetPicture(next->GetWindowRef(), Environment().ArtefactFile("system-test-results-saved-defaults.png"));
     // The saved size is given once: a size given after it stays once the window system
     // has it.
