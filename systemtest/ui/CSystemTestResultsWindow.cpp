@@ -96,7 +96,8 @@ BCFString Key(const char* field)
 // window system answers the size last asked with a frame of other margins, until the
 // user or the program gives the window another size. A late answer to a size asked
 // before (the run's window's own) is no answer: the window may still have its old
-// frame then, or none yet as the window manager takes it.
+// frame then, or none yet as the window manager takes it; one that comes once the
+// window is framed has the size kept asked again.
 // A re-framing that keeps the window's place and size (the handle added below it)
 // is told only by a change of the window's properties on X (its frame extents), which
 // Qt reads without an event of its own: such changes are heard too.
@@ -153,8 +154,21 @@ private:
     void Apply()
     {
         mQueued = false;
-        if (mNative == nullptr || vexil::AnswersEarlierAskedSize(mWindow))
+        if (mNative == nullptr)
             return;
+        if (vexil::AnswersEarlierAskedSize(mWindow))
+        {
+            // Under load a window manager may also answer an earlier ask after the last
+            // one and leave the window at that older size: once no frame waits, the size
+            // kept is asked again (a few times at most, should the answer insist).
+            if (!vexil::IsFramePending(mWindow) && mWindow->size() != mAsked && !mWindow->isMaximized() &&
+                mAskedAgain < kMostAskedAgain)
+            {
+                ++mAskedAgain;
+                mWindow->resize(mAsked);
+            }
+            return;
+        }
         // As it re-frames the window, the window manager may report the size the window
         // had before the keeper's last ask, and answer the ask after: that report is no
         // other size given.
@@ -196,6 +210,8 @@ private:
     // The frame margins the stored size was last turned into a content size with.
     QMargins mAppliedWith;
     bool mQueued = false;
+    static constexpr int kMostAskedAgain = 3;
+    int mAskedAgain = 0;
 };
 
 } // namespace
