@@ -46,7 +46,9 @@
 #include <QMargins>
 #include <QMetaObject>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <QWindow>
@@ -160,15 +162,22 @@ private:
         {
             // Under load a window manager may also answer an earlier ask after the last
             // one and leave the window at that older size: once no frame waits, the size
-            // kept is asked again (a few times at most, should the answer insist).
+            // kept is asked again (a few times at most, should the answer insist). The
+            // late answer's place is as old as its size: the window is asked for the place
+            // it last had from an answer that was not late, which Qt would not send.
             if (!vexil::IsFramePending(mWindow) && mWindow->size() != mAsked && !mWindow->isMaximized() &&
                 mAskedAgain < kMostAskedAgain)
             {
                 ++mAskedAgain;
-                mWindow->resize(mAsked);
+                if (mPlace)
+                    mWindow->setGeometry(QRect(*mPlace, mAsked));
+                else
+                    mWindow->resize(mAsked);
             }
             return;
         }
+        if (!vexil::IsFramePending(mWindow))
+            mPlace = mWindow->geometry().topLeft();
         // As it re-frames the window, the window manager may report the size the window
         // had before the keeper's last ask, and answer the ask after: that report is no
         // other size given.
@@ -210,6 +219,8 @@ private:
     // The frame margins the stored size was last turned into a content size with.
     QMargins mAppliedWith;
     bool mQueued = false;
+    // The window's place as last told by an answer that was not late.
+    std::optional<QPoint> mPlace;
     static constexpr int kMostAskedAgain = 3;
     int mAskedAgain = 0;
 };

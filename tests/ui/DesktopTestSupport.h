@@ -225,6 +225,8 @@ inline std::string AnswerState(QWidget* window)
         state += ", a rectangle waits for the frame";
     if (!KnownFrameMargins(window).has_value())
         state += ", frame not known";
+    if (AnswersEarlierAskedSize(window))
+        state += ", it reads a late answer to an earlier size";
     const std::optional<QRect> server = ViewableClientRect(window);
     state += ", the X server has " + (server ? text(*server) : std::string("it not viewable")) +
              ", the window reads " + text(window->geometry());
@@ -280,7 +282,9 @@ inline bool AgreesWithServer(QWidget* window)
 // Waits until the window manager has answered the last show, hide, resize or move of
 // the widget's window, then lets the window lay itself out. Shown, the window is
 // mapped, its frame known (no rectangle waits for it) and the X server holds the place
-// and size the window reads back; hidden, the window manager has let it go. Reads of a
+// and size the window reads back, which are not a late answer to a size asked before
+// the last (the answers to the later asks are still to come); hidden, the window
+// manager has let it go. Reads of a
 // size, a frame or a layout come after it, since until the answer is in, the window
 // can still be set back to a size it has left. Offscreen, and for a window never
 // shown, nothing is to come: it handles the events posted so far and returns at once.
@@ -297,7 +301,7 @@ inline bool WaitForWindowManager(QWidget* widget, int timeoutMs = 5000)
             return desktop_detail::ReleasedByWindowManager(window);
         const QWindow* native = window->windowHandle();
         return native != nullptr && native->isExposed() && !IsFramePending(window) &&
-               KnownFrameMargins(window).has_value() && AgreesWithServer(window);
+               KnownFrameMargins(window).has_value() && !AnswersEarlierAskedSize(window) && AgreesWithServer(window);
     };
     // A window may ask for a new place or size on the events that tell of the answer (a
     // size it takes once framed): the wait ends once that one is answered too.

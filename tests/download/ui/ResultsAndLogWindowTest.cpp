@@ -35,6 +35,9 @@ protected:
         QWidget* top = window->GetWindowRef();
         Tick();
         EXPECT_NE(dynamic_cast<CDialDataResultsWindow*>(ControllerOf(top)), nullptr);
+        // The results resize the window: its size and frame are read once the window
+        // manager has answered (a window the user can resize may get a frame of its own).
+        EXPECT_TRUE(WaitForWindowManager(top));
         return top;
     }
 };

@@ -436,6 +436,9 @@ TEST_F(ResultsWindowTest, SavedDefaultsShapeTheNextRunsWindow)
 {
     CSystemTestResultsWindow* window = Run(Spec(kTestBatchTickers));
     ASSERT_NE(window, nullptr);
+    // Resized only once the window manager has answered the run's window's own asks: a
+    // resize sends the place the window reads, which an older answer can still hold.
+    ASSERT_TRUE(WaitForWindowManager(window->GetWindowRef()));
     window->GetWindowRef()->resize(700, 600);
     // The frame the user sees is what is saved (on a desktop, the window manager's
     // frame of the resized window).
