@@ -267,6 +267,9 @@ TEST_P(WindowFontTest, EveryWindowShowsItsTextsWholeAndHoldsItsControls)
                     if (item->property("commandID").value<uint32_t>() == pane && item->isVisibleTo(&window))
                     {
                         ClickAsTheUserDoes(item);
+                        // The pane sizes the window to itself: it is looked at once the
+                        // window manager has answered.
+                        EXPECT_TRUE(WaitForWindowManager(&window));
                         Look(window, "preferences." + FourCharString(pane));
                         break;
                     }
