@@ -72,6 +72,9 @@ void ChartTextToolTest::PlaceATextItemAndType(const Input& input)
     ASSERT_NE(window, nullptr);
     QWidget* top = window->GetWindowRef();
     ASSERT_TRUE(BringToFront(top));
+    // The clicks below go where the window reads its controls: once the window manager
+    // has answered the new window's place.
+    ASSERT_TRUE(WaitForWindowManager(top));
     if (window->GetChartView(0)->GetChart().ticker.IsEmpty())
         window->GetNavigatorList().SelectItem(1, true);
     // A chart switched to another ticker is a chart view made anew.
