@@ -276,7 +276,7 @@ PortfolioDrainResult CPortfolioWindowSheet::DrainCellEngineResponses()
         result.summariesChanged = ComputeSummaryCells(0, true) || result.summariesChanged;
         summariesDirty = 0;
     }
-    if (result.Quiet())
+    if (result.Quiet() && !mSortWaiting)
         return result;
     result.sorted = SortRows();
     return result;
@@ -409,11 +409,14 @@ bool CPortfolioWindowSheet::ComputeSummaryCells(uint64_t columns, bool final)
 
 bool CPortfolioWindowSheet::SortRows()
 {
+    mSortWaiting = false;
     if (sortKeys.empty())
         return false;
     const int32_t primary = int32_t(sortKeys.GetColumnAt(0) - kFirstColumnProperty);
-    if (mEngine.GetPendingCount(primary) != 0)
+    if (mEngine.GetPendingCount(primary) != 0) {
+        mSortWaiting = true;
         return false;
+    }
     for (int32_t k = sortKeys.GetCount() - 1; k >= 0; --k) {
         const int32_t slot = int32_t(sortKeys.GetColumnAt(k) - kFirstColumnProperty);
         if (slot < 0 || slot >= 64)

@@ -47,8 +47,8 @@ struct PortfolioDrainResult
     bool quoteEvents = false;
     bool summariesChanged = false;
     bool sorted = false;
-    // Nothing to redraw: no responses, no events, no summary change.
-    bool Quiet() const { return responses == 0 && !quoteEvents && !summariesChanged; }
+    // Nothing to redraw: no responses, no events, no summary change, no sort.
+    bool Quiet() const { return responses == 0 && !quoteEvents && !summariesChanged && !sorted; }
 };
 
 class CPortfolioWindowSheet
@@ -97,7 +97,8 @@ public:
     // True when the given mask was not empty.
     bool ComputeSummaryCells(uint64_t columns, bool final);
     // A stable sort per key, last key first; put off while the first key's
-    // column still has computations pending. True when the rows were sorted.
+    // column still has computations pending, and then done by the first tick
+    // after they end. True when the rows were sorted.
     bool SortRows();
     // The status line when it changes; none when nothing visible changes. The
     // last change is also kept for TakeStatusDisplay.
@@ -140,6 +141,10 @@ private:
     int32_t mSummaryRows = 0;
     int32_t mStatus = vexil::kPortfolioStatusUnknown;
     uint64_t mIdleSince = 0;
+    // A sort put off for pending computations. The tick that takes a column's
+    // last answer can come before the engine counts that answer done, and the
+    // ticks after it bring nothing, so the sort is not left to them.
+    bool mSortWaiting = false;
     std::map<TickerKey, std::vector<int32_t>> mTickerRows;
     std::vector<int32_t> mPositions;    // by row id; -1 when not shown
     std::optional<PortfolioStatusDisplay> mPendingDisplay;

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <stdexcept>
 
 namespace vexil::test {
 namespace {
@@ -32,8 +34,12 @@ struct SheetFixture : test::TestEnvironment
     // rows listed in blank come back empty.
     std::vector<int32_t> blank;
     std::map<int32_t, std::string> names;   // row -> text; others 'a' + row
+    // Called before each cell; may throw as a failing cell would.
+    std::function<void(const PortfolioCellRequest&)> beforeCell;
     CPortfolioCellEngine engine{[](const CTickerID&, bool) { return 0; },
                                 [this](const PortfolioCellRequest& request, CPortfolioCellDataRec& cell) {
+                                    if (beforeCell)
+                                        beforeCell(request);
                                     cell.computed = 1;
                                     cell.empty = std::find(blank.begin(), blank.end(), request.row) != blank.end();
                                     cell.intValue = cell.empty ? 0 : request.row * 10 + request.slot;
@@ -252,6 +258,33 @@ TEST_F(SheetFixture, NoSortWhileThePrimaryColumnIsPending)
     EXPECT_EQ(Text(0, 0), "AAA");
     Compute();
     EXPECT_EQ(Text(0, 0), "BBB");
+}
+
+// The tick that takes the primary column's last answer can come before the
+// engine counts that answer done, and the ticks after it bring nothing new.
+TEST_F(SheetFixture, ASortPutOffForPendingCellsIsDoneByTheFirstTickAfterThemThoughItBringsNothing)
+{
+    AddRows({"AAA", "BBB"});
+    SortBy({{quote, true}});
+    sheet->DrainCellEngineResponses();    // the engine idle: the summaries' final pass
+    // Row 1's quote cell, the column's last, is where the tick comes; from there
+    // every cell fails, so no answer follows it.
+    bool failing = false;
+    beforeCell = [&](const PortfolioCellRequest& request) {
+        if (request.slot == quote && request.row == 1) {
+            EXPECT_FALSE(sheet->DrainCellEngineResponses().sorted);
+            failing = true;
+        }
+        if (failing)
+            throw std::runtime_error("the cell failed");
+    };
+    clock.AdvanceMicroseconds(10);
+    engine.RunQueues();
+    beforeCell = nullptr;
+    ASSERT_EQ(engine.GetPendingCount(quote), 0);
+    EXPECT_TRUE(sheet->DrainCellEngineResponses().sorted);
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{2, 1, kPortfolioTotalsRowId, kPortfolioAveragesRowId}));
+    EXPECT_FALSE(sheet->DrainCellEngineResponses().sorted);
 }
 
 TEST_F(SheetFixture, TextsArriveWithFoldedSortKeys)

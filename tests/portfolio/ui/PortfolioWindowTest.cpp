@@ -54,14 +54,21 @@ protected:
         const auto windows = Windows();
         return windows.empty() ? nullptr : dynamic_cast<CPortfolioWindow*>(windows.back());
     }
-    // Drains until the engine is idle and the final summaries are in.
+    // Drains until the engine has answered all its work and the final summaries
+    // are in. Work just queued leaves the engine's state idle until its thread
+    // takes it, so the pending cells are counted too; and the engine is asked
+    // before the drain, so the drain takes its last answers.
     static void Settle(CPortfolioWindow* window)
     {
+        const CPortfolioCellEngine& engine = window->GetEngine();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            bool idle = engine.GetState() == 0;
+            for (int32_t slot = 0; slot < 64 && idle; ++slot)
+                idle = engine.GetPendingCount(slot) == 0;
             window->DrainCellEngineResponses();
-            if (window->GetEngine().GetState() == 0 && window->GetSheet().summariesDirty == 0
+            if (idle && window->GetSheet().summariesDirty == 0
                 && window->GetSheet().GetStatus() == kPortfolioStatusIdle)
                 return;
         }
