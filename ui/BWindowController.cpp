@@ -16,6 +16,7 @@
 #include "ui/WindowEventBridge.h"
 #include "ui/WindowFrame.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -452,6 +453,21 @@ BWindowController* BWindowController::FindWindowController(WindowRef window)
             return c;
     }
     return nullptr;
+}
+
+void BWindowController::ConnectQueuedClick(QAbstractButton* button, std::function<void()> work) const
+{
+    if (button == nullptr)
+        return;
+    // Compared, never reached through, until the window's controller is known to be it.
+    const BWindowController* self = this;
+    QObject::connect(
+        button, &QAbstractButton::clicked, button,
+        [button, self, work = std::move(work)] {
+            if (FindWindowController(button->window()) == self)
+                work();
+        },
+        Qt::QueuedConnection);
 }
 
 std::vector<BWindowController*> BWindowController::GetWindowControllersWithUnsavedChanges()

@@ -15,12 +15,14 @@
 #include "ui/BWindowPlacement.h"
 #include "ui/QtPlatformTypes.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class BBrowser;
 class BCarbonEvent;
 class BWindowController;
+class QAbstractButton;
 namespace vexil {
 class WindowEventBridge;
 }
@@ -305,6 +307,11 @@ public:
     static int32_t CountWindowControllersOfKinds(const OSType* kinds, int32_t count);
     static bool IsOpenWindowOfKind(BWindowController* controller, OSType kind);
     static BWindowController* FindWindowController(WindowRef window);
+    // Runs work on a click of the button, queued: ending a sheet deletes the button
+    // that is still sending its signal. The window may have lost this controller by
+    // the time the click is delivered (a sheet ended another way meanwhile, its window
+    // deleted later): then nothing is done.
+    void ConnectQueuedClick(QAbstractButton* button, std::function<void()> work) const;
     static std::vector<BWindowController*> GetWindowControllersWithUnsavedChanges();
     // Disposes every window, last constructed first.
     static void CloseAllWindows();

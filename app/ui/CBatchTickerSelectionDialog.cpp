@@ -104,16 +104,12 @@ void CBatchTickerSelectionDialog::DefineWidgets()
     if (auto* tabs = qobject_cast<QTabBar*>(mTabs.GetControlRef()); tabs != nullptr && tabs->count() == 0)
         for (const char* title : {"List", "Security Types", "Portfolio"})
             tabs->addTab(QString::fromUtf8(title));
-    // Queued: ending the sheet deletes the button that is still sending its signal.
-    auto* ok = qobject_cast<QPushButton*>(mOKButton.GetControlRef());
-    QObject::connect(ok, &QPushButton::clicked, ok, [this] {
+    ConnectQueuedClick(qobject_cast<QPushButton*>(mOKButton.GetControlRef()), [this] {
         if (mOKButton.IsActive())
             BCarbonEvent::SendCommandToTarget(kHICommandOK, GetEventTarget());
-    }, Qt::QueuedConnection);
-    if (auto* cancel = window->findChild<QPushButton*>("cancelButton"))
-        QObject::connect(cancel, &QPushButton::clicked, cancel,
-                         [this] { BCarbonEvent::SendCommandToTarget(kHICommandCancel, GetEventTarget()); },
-                         Qt::QueuedConnection);
+    });
+    ConnectQueuedClick(window->findChild<QPushButton*>("cancelButton"),
+                       [this] { BCarbonEvent::SendCommandToTarget(kHICommandCancel, GetEventTarget()); });
 }
 
 void CBatchTickerSelectionDialog::SetWidgets()

@@ -118,19 +118,14 @@ void CSaveAsDialog::DefineWidgets()
     mReplaceButton.AttachByID(kSaveAsReplaceButton, window);
     mIcon.AttachByID(kSaveAsIcon, window);
     mOKButton.AttachByID(kSaveAsOKButton, window);
-    // The buttons act on their click as commands; queued, because ending the sheet
-    // deletes the button that is still sending its signal.
-    auto* ok = qobject_cast<QPushButton*>(mOKButton.GetControlRef());
-    QObject::connect(ok, &QPushButton::clicked, ok, [this] {
+    // The buttons act on their click as commands.
+    ConnectQueuedClick(qobject_cast<QPushButton*>(mOKButton.GetControlRef()), [this] {
         if (mOKButton.IsActive())
             BCarbonEvent::SendCommandToTarget(kHICommandOK, GetEventTarget());
-    }, Qt::QueuedConnection);
-    if (auto* cancel = window->findChild<QPushButton*>("cancelButton"))
-        QObject::connect(cancel, &QPushButton::clicked, cancel,
-                         [this] { BCarbonEvent::SendCommandToTarget(kHICommandCancel, GetEventTarget()); },
-                         Qt::QueuedConnection);
-    auto* replace = qobject_cast<QPushButton*>(mReplaceButton.GetControlRef());
-    QObject::connect(replace, &QPushButton::clicked, replace, [this] { PopUpReplaceMenu(); }, Qt::QueuedConnection);
+    });
+    ConnectQueuedClick(window->findChild<QPushButton*>("cancelButton"),
+                       [this] { BCarbonEvent::SendCommandToTarget(kHICommandCancel, GetEventTarget()); });
+    ConnectQueuedClick(qobject_cast<QPushButton*>(mReplaceButton.GetControlRef()), [this] { PopUpReplaceMenu(); });
 }
 
 void CSaveAsDialog::SetWidgets()

@@ -141,6 +141,27 @@ TEST_F(SaveAsDialogTest, ReplaceMenuChoiceTakesItsFolderAndNameThenAsksBeforeRep
     EXPECT_EQ(mResult->fileType, kTemplateType);
 }
 
+// A click is delivered from the queue; the sheet may have ended another way in
+// between (its window deleted later than its controller).
+TEST_F(SaveAsDialogTest, ClicksDeliveredAfterTheSheetEndedDoNothing)
+{
+    CSaveAsDialog* sheet = Open<CSaveAsDialog>(MakeData("New Template", true, "Template"));
+    QWidget* window = sheet->GetWindowRef();
+    window->show();
+    for (const char* name : {"okButton", "cancelButton", "replaceButton"})
+    {
+        auto* button = window->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->isEnabled() && button->isVisible()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    delete sheet;
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(mResult, nullptr);
+    EXPECT_FALSE(SheetIsOpen());
+    delete window;
+}
+
 TEST_F(SaveAsDialogTest, NameOfAFolderIsRefusedWhateverTheAnswer)
 {
     CSaveAsDialog* sheet = Open<CSaveAsDialog>(MakeData("Used", false, nullptr));
