@@ -6,6 +6,7 @@
 #include "foundation/ProcessContext.h"
 #include "quotes/CQuotesDBProcessor.h"
 #include "tests/foundation/BuiltResources.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FormFitTestSupport.h"
 #include "tests/ui/OffscreenScreenTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -220,6 +221,9 @@ protected:
     void ExpectStepShown(const std::string& heading, const std::string& picture)
     {
         SCOPED_TRACE(heading);
+        // The step may have resized the window: its frame is read once the window
+        // manager has answered.
+        WaitForWindowManager(Top());
         SaveWidgetPicture(Top(), Environment().ArtefactFile("upgrade-walk-" + OffscreenScreenName({GetParam(), 0}) +
                                                             "-" + picture + ".png"));
         EXPECT_EQ(Child<QLabel>("pageTitle")->text().toStdString(), heading);
