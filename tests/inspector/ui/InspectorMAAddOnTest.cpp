@@ -3,6 +3,7 @@
 #include "charts/CChartYAxisRec.h"
 #include "indicators/engine/CIndicator.h"
 #include "tests/inspector/ui/InspectorTestSupport.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,9 @@ TEST_F(InspectorMAAddOnTest, AnUnchangedRefreshRepaintsAndRebuildsNothing)
 {
     SelectRSI(3);
     WindowRef window = Inspector().GetWindowRef();
+    // The window manager's late answer to the window's first placement exposes part
+    // of it again, which paints: counting starts once it is in.
+    ASSERT_TRUE(WaitForWindowManager(window));
     if (QWidget* focused = window->focusWidget())
         focused->clearFocus();   // a blinking caret would paint on its own
     QApplication::processEvents();
