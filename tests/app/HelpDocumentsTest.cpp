@@ -267,8 +267,16 @@ TEST_F(HelpDocumentsTest, TheUserManualItemAlertsWhenNoProgramCanOpenIt)
         ASSERT_NE(manual, nullptr);
         EXPECT_TRUE(manual->isEnabled());
         manual->trigger();
-        CloseBarMenu(*bar, QStringLiteral("Help"));
+        // The test's own tools need the usual search path back once the opener has
+        // been looked for on this one: the stand-in has written its file, or the alert
+        // for a missing opener is up.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return c.status >= 0 ? std::filesystem::exists(handed) : mAlerts.GetAlerts().size() > alertsBefore;
+            },
+            20000));
         qputenv("PATH", oldPath);
+        CloseBarMenu(*bar, QStringLiteral("Help"));
         if (c.status >= 0)
         {
             // The opener was handed the manual's path.

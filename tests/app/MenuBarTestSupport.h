@@ -2,6 +2,7 @@
 // Finding and opening the menus of a window's menu bar the way a user does: a menu
 // is opened (so the status of its items runs) before its actions are looked at.
 
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BImageButtonView.h"
 #include "ui/BToolbarItemView.h"
@@ -108,14 +109,15 @@ inline QAction* OpenMenuAndFind(QMenuBar& bar, const QString& title, const QStri
 }
 
 // Closes the menu; the window gets the keyboard back (without a window manager
-// nobody else gives it back).
+// nobody else gives it back). A window the command opened takes the keyboard as the
+// window manager maps it, which under load can come after a plain request for this
+// window: the shared helper lets the windows shown so far be mapped first.
 inline void CloseBarMenu(QMenuBar& bar, const QString& title)
 {
     if (QMenu* menu = BarMenu(bar, title))
         menu->hide();
     QWidget* window = bar.window();
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(BringToFront(window)) << FrontState(window);
 }
 
 // Chooses the item from the window's menu bar as a user does: the menu opened (so
