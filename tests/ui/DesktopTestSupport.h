@@ -418,8 +418,8 @@ inline std::string FrontState(QWidget* wanted)
 
 // Asks the window manager to move and resize the window so that its frame, title
 // bar included, is that rectangle (_NET_MOVERESIZE_WINDOW, as a user's drag of the
-// title bar or the frame's corner ends), and waits until the server has the frame
-// (or the window refused it: the test then sees the frame it got).
+// title bar or the frame's corner ends), and waits until the window has taken the
+// frame (or the one it got, where it refused that one).
 inline void WmMoveResize(QWidget* window, const QRect& frame)
 {
     const QRect before = WaitForFrame(window);
@@ -434,11 +434,13 @@ inline void WmMoveResize(QWidget* window, const QRect& frame)
         {QStringLiteral("-i"), QStringLiteral("-r"), desktop_detail::WindowId(window), QStringLiteral("-e"),
          QStringLiteral("1,%1,%2,%3,%4").arg(server.x()).arg(server.y()).arg(client.width()).arg(client.height())});
     EXPECT_TRUE(run.ok) << "wmctrl -e: " << run.output.toStdString();
-    // Done when the frame is the one asked for; or, for a frame the window refused or
-    // changed by its own rules (its smallest size, its columns, another window's edge),
-    // once the window manager has moved the frame and the window has taken where it
-    // lies: the application reads back the content rectangle the X server has, with no
-    // frame of its own still waiting.
+    // Done once the window manager has moved the frame (to the one asked for, or to
+    // one the window refused or changed by its own rules: its smallest size, its
+    // columns, another window's edge) and the window has taken where it lies: the
+    // application reads back the content rectangle the X server has, with no frame of
+    // its own still waiting. The window manager tells the application of the move a
+    // while after the server has it; a sheet opened in between would be placed on the
+    // window where it was.
     static_cast<void>(QTest::qWaitFor(
         [&] {
             const std::optional<QMargins> margins = desktop_detail::FrameExtents(window);
@@ -446,9 +448,7 @@ inline void WmMoveResize(QWidget* window, const QRect& frame)
             if (!margins || !client)
                 return false;
             const QRect now = client->marginsAdded(*margins);
-            if (now == frame)
-                return true;
-            if (now == before)
+            if (now == before && now != frame)
                 return false;
             desktop_detail::SyncWithServer();
             return *client == window->geometry() && !IsFramePending(window);
