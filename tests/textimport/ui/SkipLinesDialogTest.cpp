@@ -155,6 +155,9 @@ TEST_F(SkipLinesDialogTest, TheKindCellPopsUpTheKindsAndTheChoiceBecomesTheRules
     // sheet is in front once the window manager has it so, not when it is merely shown.
     const WindowRef window = sheet->GetWindowRef();
     ASSERT_TRUE(BringToFront(window));
+    // The cell is found where the list lies once the window manager has answered the
+    // sheet's size: a late answer lays the list out anew.
+    ASSERT_TRUE(WaitForWindowManager(window));
     sheet->GetRuleList().SelectItem(1, false);
     auto* view = window->findChild<BrowserView*>();
     Rect cell{};
