@@ -91,11 +91,6 @@ TEST_F(WindowFramePlacementDesktopTest, AMoveOrResizeRightAfterShowingHoldsOnceF
             window.move(movedTo);
 
         ASSERT_TRUE(WaitUntilFramed({&window}));
-        EXPECT_WAIT(AgreesWithServer(&window));
-        const QRect frame = FrameRect(&window);
-        SaveScreenPicture(Environment().ArtefactFile(std::string("frame-after-show-") + c.name + ".png"),
-                          frame.adjusted(-10, -10, 10, 10));
-        EXPECT_EQ(WaitForFrame(&window), frame) << "the window manager's frame and ours differ";
         const QMargins margins = KnownFrameMargins(&window).value_or(QMargins());
         QSize size = c.resize ? resizedTo : placed.size();
         if (!c.placedAsFrame)
@@ -103,6 +98,15 @@ TEST_F(WindowFramePlacementDesktopTest, AMoveOrResizeRightAfterShowingHoldsOnceF
         // The layout keeps the content at least as wide as it asks.
         size.setWidth(std::max(size.width(), window.minimumWidth() + margins.left() + margins.right()));
         const QRect expected(c.move ? movedTo : placed.topLeft(), size);
+        // The window manager answers each request in turn, the frame's rectangle last:
+        // until that answer is in, the X server and the window can both still hold the
+        // place asked before the frame was known. A frame that put the older place
+        // back would never come to the expected one.
+        EXPECT_WAIT(FrameRect(&window) == expected && WaitForFrame(&window) == expected && AgreesWithServer(&window));
+        const QRect frame = FrameRect(&window);
+        SaveScreenPicture(Environment().ArtefactFile(std::string("frame-after-show-") + c.name + ".png"),
+                          frame.adjusted(-10, -10, 10, 10));
+        EXPECT_EQ(WaitForFrame(&window), frame) << "the window manager's frame and ours differ";
         EXPECT_EQ(frame, expected) << Text(frame) << " framed, " << Text(expected) << " expected";
     }
 }
