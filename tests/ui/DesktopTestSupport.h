@@ -8,6 +8,7 @@
 // WaitForWindowManager serves every window test, offscreen too, where it returns at
 // once.
 
+#include "tests/ui/AskedPlacesWatch.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/WindowFrame.h"
 
@@ -212,6 +213,14 @@ inline void SyncWithServer()
     QCoreApplication::processEvents();
 }
 
+// Whether the window reads the window manager's late answer to a place the program
+// asked before the last one it asked.
+inline bool AnswersEarlierAskedPlace(const QWidget* window)
+{
+    const AskedPlacesWatch* watch = AskedPlacesWatch::Find();
+    return watch != nullptr && watch->IsLate(window);
+}
+
 // What of the window manager's answer a window still lacks, for a failure's message.
 inline std::string AnswerState(QWidget* window)
 {
@@ -227,6 +236,8 @@ inline std::string AnswerState(QWidget* window)
         state += ", frame not known";
     if (AnswersEarlierAskedSize(window))
         state += ", it reads a late answer to an earlier size";
+    if (AnswersEarlierAskedPlace(window))
+        state += ", it reads a late answer to an earlier place";
     const std::optional<QRect> server = ViewableClientRect(window);
     state += ", the X server has " + (server ? text(*server) : std::string("it not viewable")) +
              ", the window reads " + text(window->geometry());
@@ -267,16 +278,18 @@ inline QRect WaitForFrame(QWidget* window, int timeoutMs = 5000)
 }
 
 // Whether the window's place and size as the X server has them are those the
-// application reads back (always so without a window manager). A window manager
-// answers each request a little later, so until its answers are in, a window can
-// read back a place or size it has already left, or not yet taken.
+// application reads back (always so without a window manager), and that place is
+// not a late answer to one asked before the last. A window manager answers each
+// request a little later, so until its answers are in, a window can read back a
+// place or size it has already left, or not yet taken; and while the answer to its
+// last move is still to come, the X server too holds the place it had before.
 inline bool AgreesWithServer(QWidget* window)
 {
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         return true;
     const std::optional<QRect> server = desktop_detail::ViewableClientRect(window);
     desktop_detail::SyncWithServer();
-    return server.has_value() && *server == window->geometry();
+    return server.has_value() && *server == window->geometry() && !desktop_detail::AnswersEarlierAskedPlace(window);
 }
 
 // Waits until the window manager has answered the last show, hide, resize or move of

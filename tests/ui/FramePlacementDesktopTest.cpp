@@ -72,6 +72,7 @@ TEST_F(FramePlacementDesktopTest, AFrameReadBeforeTheWindowIsToldOfItIsTheFrameA
 
     window->removeEventFilter(&holdBack);
     window->windowHandle()->removeEventFilter(&holdBack);
+    EXPECT_TRUE(WaitForWindowManager(window.get()));
     const QRect frame = WaitForFrame(window.get());
     EXPECT_EQ(frame.topLeft(), QPoint(asked.left, asked.top));
     EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y();

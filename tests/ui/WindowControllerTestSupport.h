@@ -3,12 +3,15 @@
 // test binary (on the offscreen platform, or on X in the desktop pass), a pump for deferred deletes,
 // the lookup of a window's control by id, and pictures of widgets.
 
+#include "tests/ui/AskedPlacesWatch.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLatin1String>
 #include <QList>
@@ -117,6 +120,10 @@ inline QApplication& EnsureApplication()
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
     auto* app = new QApplication(argc, argv);
+    // A window manager answers moves late: the desktop waits need to tell such an
+    // answer from a place the window keeps.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        AskedPlacesWatch::Install(app);
     // A run may stand for a desktop whose font is larger or smaller than the standard
     // one: VEXIL_TEST_FONT_POINTS gives the application font's point size.
     if (const char* points = std::getenv("VEXIL_TEST_FONT_POINTS"); points != nullptr && std::atoi(points) > 0)
