@@ -96,14 +96,15 @@ QRect TargetFrame(const QWidget* window, int i)
 
 // Moves and resizes the window through the window manager; answers the frame the
 // window settles at (its own rules may snap the size to its columns, or its edges to
-// another window's).
+// another window's: it asks for that frame as the window manager's news of the move
+// comes in, and the window manager answers it later still).
 QRect MoveAndResize(QWidget* window, const QRect& target)
 {
     EXPECT_TRUE(WaitUntilFramed({window}));
     const QRect before = Frame(window);
     WmMoveResize(window, target);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Frame(window) != before; })) << "the window manager did not move it";
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(WaitForWindowManager(window));
     EXPECT_EQ(WaitForFrame(window), Frame(window)) << "the window manager's frame and ours differ";
     return Frame(window);
 }

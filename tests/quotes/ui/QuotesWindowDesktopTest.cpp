@@ -82,6 +82,7 @@ TEST_F(QuotesWindowDesktopTest, TheListShowsItsLastLineWholeAndFollowsAResizeThr
     CQuotesWindow* window = OpenLongFile(ticker, kLines);
     ASSERT_NE(window, nullptr);
     QWidget* form = window->GetWindowRef();
+    EXPECT_TRUE(WaitForWindowManager(form));
     const QRect frame = WaitForFrame(form);
     ASSERT_FALSE(frame.isEmpty());
     QCoreApplication::processEvents();
@@ -126,6 +127,10 @@ TEST_F(QuotesWindowDesktopTest, ReopenedAtTheSizeItClosedWithItShowsTheSelectedL
     constexpr int32_t kLines = 60;
     CQuotesWindow* window = OpenLongFile(ticker, kLines);
     ASSERT_NE(window, nullptr);
+    // Read once the window manager has answered where the new window asked to lie:
+    // until then the window can still lie where it was placed before its frame was
+    // known, its title bar above the screen.
+    EXPECT_TRUE(WaitForWindowManager(window->GetWindowRef()));
     const QRect opened = WaitForFrame(window->GetWindowRef());
     ASSERT_FALSE(opened.isEmpty());
     WmMoveResize(window->GetWindowRef(), opened.adjusted(0, 0, 0, -150));
