@@ -229,6 +229,7 @@ TEST_F(ChartInspectorDesktopTest, TheInspectorOpensWhereItWasAfterARestart)
     inspector->ShowWindow();
     QWidget* window = inspector->GetWindowRef();
     ASSERT_TRUE(WaitUntilFramed({window}));
+    EXPECT_TRUE(WaitForWindowManager(window));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = WaitForFrame(window);
     const QRect target(QPoint(area.right() - frame.width() - 40, area.top() + 60), frame.size());

@@ -118,6 +118,7 @@ TEST_F(ChartZoomPlacementDesktopTest, ASuiteSavedMaximisedReopensSoAndNewChartsO
     ASSERT_WAIT(Charts().size() == 2u);
     QWidget* added = Charts().back()->GetWindowRef();
     ASSERT_TRUE(WaitUntilFramed({added}));
+    EXPECT_TRUE(WaitForWindowManager(added));
     const QRect addedFrame = WaitForFrame(added);
     EXPECT_FALSE(added->isMaximized());
     EXPECT_LT(addedFrame.width(), area.width());

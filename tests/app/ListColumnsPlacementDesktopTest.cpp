@@ -354,6 +354,7 @@ TEST_F(ListColumnsPlacementDesktopTest, NewDocumentsOpenWholeBesideTheSidePanels
         ASSERT_NE(controller, nullptr);
         QWidget* window = controller->GetWindowRef();
         ASSERT_TRUE(WaitUntilFramed({window}));
+        EXPECT_TRUE(WaitForWindowManager(window));
         const QRect frame = WaitForFrame(window);
         EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                           << frame.height() << " on " << area.width() << "x" << area.height();

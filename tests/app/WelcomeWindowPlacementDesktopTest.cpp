@@ -32,7 +32,8 @@ protected:
         RegisterApplicationParts();
     }
 
-    // The welcome window the start-up shows, once the window manager has framed it.
+    // The welcome window the start-up shows, once the window manager has framed it and
+    // answered where it asked to lie.
     static QWidget* ShownWelcome()
     {
         BWindowController* welcome = nullptr;
@@ -40,6 +41,7 @@ protected:
                     welcome->GetWindowRef()->isVisible());
         if (welcome == nullptr)
             return nullptr;
+        EXPECT_TRUE(WaitForWindowManager(welcome->GetWindowRef()));
         WaitForFrame(welcome->GetWindowRef());
         return welcome->GetWindowRef();
     }
