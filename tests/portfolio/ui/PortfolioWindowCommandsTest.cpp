@@ -5,6 +5,7 @@
 #include "charts/ChartWindowOpeners.h"
 #include "foundation/Scrap.h"
 #include "portfolio/CPortfolioDocRec.h"
+#include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/foundation/BuiltResources.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
@@ -459,8 +460,10 @@ TEST_F(PortfolioCommandsTest, RefitAfterAddAndPasteShowsEveryRowAndTheScrollBar)
     const auto wholeRows = [&](const char* step) {
         QCoreApplication::processEvents();
         QScrollBar* bar = list->horizontalScrollBar();
-        // On a desktop the window manager carries out the narrowing a little later.
+        // On a desktop the window manager carries out the narrowing a little later, and
+        // answers the refit's new height later still.
         ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }, 5000)) << step;
+        ASSERT_TRUE(WaitForWindowManager(mWindow->GetWindowRef())) << step;
         const QRect viewport(list->viewport()->mapTo(mWindow->GetWindowRef(), QPoint(0, 0)), list->viewport()->size());
         const QRect shownBar(bar->mapTo(mWindow->GetWindowRef(), QPoint(0, 0)), bar->size());
         EXPECT_TRUE(mWindow->GetWindowRef()->rect().contains(shownBar)) << step;
