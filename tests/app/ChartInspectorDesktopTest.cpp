@@ -132,7 +132,9 @@ TEST_F(ChartInspectorDesktopTest, TheInspectorFloatsAboveAMaximisedChartAndItsBu
     CChartInspectorWindow* inspector = CChartInspectorWindow::GetChartInspectorWindow();
     QWidget* inspectorWindow = inspector->GetWindowRef();
     if (!inspector->IsShown())
+    {
         ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chartWindow));
+    }
     ASSERT_WAIT(inspector->IsShown());
     const QRect inspectorFrame = WaitForFrame(inspectorWindow);
     ASSERT_FALSE(inspectorFrame.isEmpty());
@@ -181,7 +183,9 @@ TEST_F(ChartInspectorDesktopTest, AtItsFirstPlaceTheInspectorLeavesAMaximisedCha
     ASSERT_WAIT(chartWindow->isMaximized());
     CChartInspectorWindow* inspector = CChartInspectorWindow::GetChartInspectorWindow();
     if (!inspector->IsShown())
+    {
         ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chartWindow));
+    }
     ASSERT_WAIT(inspector->IsShown());
     QWidget* inspectorWindow = inspector->GetWindowRef();
     const QRect inspectorFrame = SettledFrame(inspectorWindow);

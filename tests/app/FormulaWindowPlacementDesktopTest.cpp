@@ -176,7 +176,9 @@ TEST_F(FormulaWindowPlacementDesktopTest, TheFunctionLibraryOpensClearOfTheFormu
     EXPECT_EQ(Shared(frame, formula), least);
     if (editorFrame.left() - available.left() >= frame.width() ||
         available.right() - editorFrame.right() >= frame.width())
+    {
         EXPECT_FALSE(frame.intersects(editorFrame));
+    }
     SaveScreenPicture(Environment().ArtefactFile("function-library-from-its-button-" + ScreenName() + ".png"));
 }
 

@@ -393,13 +393,17 @@ TEST_F(KeysAndMenusDesktopTest, EditMenuOpenedFromTheKeyboardActsOnTheFocusedTex
         ASSERT_NE(item, nullptr) << name;
         EXPECT_TRUE(item->isEnabled()) << name;
         if (step.command == FourCharCode("undo"))
+        {
             EXPECT_EQ(item->text(), undoName);
+        }
         ChooseWithKeys(*edit, *item);
         EXPECT_WAIT(text->hasFocus());
         EXPECT_WAIT_EQ(text->toPlainText().toStdString(), std::string(step.textAfter));
         EXPECT_EQ(QApplication::clipboard()->text().toStdString(), step.clipboardAfter) << name;
         if (step.command == FourCharCode("sall"))
+        {
             EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("close"));
+        }
     }
 }
 

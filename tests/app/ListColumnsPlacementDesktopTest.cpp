@@ -184,7 +184,9 @@ protected:
             // its frame to be placed, and is framed first where the program asked
             // before the frame was known.
             if (window != nullptr)
+            {
                 EXPECT_TRUE(WaitForWindowManager(window->GetWindowRef()));
+            }
             shown.push_back(window != nullptr ? WaitForFrame(window->GetWindowRef()) : QRect());
         }
         return shown;
@@ -245,7 +247,9 @@ protected:
             ExpectTitlesWhole(*list);
             // As wide as it may be, the list shows every column whole beside its scroll bar.
             if (platform->width() >= window->GetMaximumSize().h)
+            {
                 EXPECT_WAIT(browser.GetColumnsWidth() <= list->viewport()->width());
+            }
             SaveWidgetPicture(platform, Environment().ArtefactFile(std::string("vadovururoze-columns-") +
                                                                    (fromBrowser ? "browser-" : "menu-") + ScreenSize() +
                                                                    ".png"));

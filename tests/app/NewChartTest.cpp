@@ -221,7 +221,9 @@ void ExpectIndicatorKindsEnabled(CChartWindow& window, const char* how)
     for (const PopUpItem& item : IndicatorsMenuItems(window))
     {
         if (item.path.front().startsWith(QLatin1String("Moving Average")))
+        {
             EXPECT_TRUE(item.enabled) << how << ": " << item.path.join(QLatin1String(" > ")).toStdString();
+        }
         enabledKinds += item.enabled ? 1 : 0;
     }
     EXPECT_GT(enabledKinds, 20) << how;

@@ -72,7 +72,9 @@ TEST_F(SavedDocumentDatabaseTest, ACustomIndicatorSavedWhileAScanIsOpenIsOffered
     {
         SCOPED_TRACE(c.name);
         if (c.browserMode != 0)
+        {
             ASSERT_NE(CFileBrowserWindow::ShowFileBrowser(c.browserMode), nullptr);
+        }
         BCarbonEvent::ProcessCommand(FourCharCode("NwSc"));
         auto* scan = Newest<CDatabaseScanWindow>(kDatabaseScanWindowKind);
         ASSERT_NE(scan, nullptr);

@@ -460,7 +460,9 @@ TEST_F(SheetsDesktopTest, ResizableSheetsOpenAtTheFrameTheyClosedWithAlsoAfterAR
         for (int opening = 0; opening < 10; ++opening) {
             // Half of the openings come after a restart.
             if (opening == 5)
+            {
                 ASSERT_NO_FATAL_FAILURE(QuitAndStartAgain());
+            }
             const bool shown = VisitCatalogueEntry(*mApp, *entry, [&](QWidget& shown) {
                 QPointer<QWidget> sheet(&shown);
                 ASSERT_NE(sheet->minimumSize(), sheet->maximumSize()) << name << " is resizable";

@@ -115,9 +115,11 @@ TEST_P(StarterImportTest, WelcomeWindowInstallsTheBuiltStarterData)
     ASSERT_NE(reportPane, nullptr);
     for (QWidget* child : platform->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (child != reportPane && child != bar && child->isVisible())
+        {
             EXPECT_FALSE(child->geometry().intersects(reportPane->geometry()))
                 << child->metaObject()->className() << " " << child->objectName().toStdString() << " to "
                 << child->geometry().bottom() << " under the report from " << reportPane->geometry().top();
+        }
     EXPECT_NE(results->GetReportText().ToUTF8().find("No errors."), std::string::npos);
     const std::string report = done[0].report.ToUTF8();
     EXPECT_NE(report.find("Settings: Custom\n"), std::string::npos) << report;

@@ -78,7 +78,9 @@ void ExpectToolbarPictures(QWidget* window, const char* code)
     for (const QWidget* child : window->findChildren<QWidget*>())
         if (const auto* item = dynamic_cast<const BToolbarItemView*>(BViewController::GetFromView(child));
             item != nullptr && child->isVisibleTo(window))
+        {
             EXPECT_NE(item->GetIcon(), nullptr) << code << ": " << item->GetLabel().ToUTF8();
+        }
 }
 
 TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsControlsWhole)
@@ -222,8 +224,10 @@ TEST_F(WindowFitTest, ImportWindowShowsItsControlsWhole)
     // The toolbar's items too, those on the right side included.
     for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (child->isVisibleTo(window))
+        {
             EXPECT_TRUE(window->rect().contains(child->geometry()))
                 << child->metaObject()->className() << " " << child->x() << "," << child->y() << " " << child->width();
+        }
 }
 
 } // namespace

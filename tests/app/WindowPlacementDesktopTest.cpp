@@ -432,9 +432,11 @@ TEST_F(WindowPlacementDesktopTest, NewWindowsOpenWholeOnScreenClearOfOpenCorners
         const bool fits = smallest.width() <= area.width() && smallest.height() <= area.height();
         (void)QTest::qWaitFor([&] { return !fits || area.contains(Frame(window)); }, 2000);
         if (fits)
+        {
             EXPECT_TRUE(area.contains(Frame(window)))
                 << Frame(window).x() << "," << Frame(window).y() << " " << Frame(window).width() << "x"
                 << Frame(window).height() << " on " << area.width() << "x" << area.height();
+        }
         // A new portfolio shows its default columns whole where the screen is wide
         // enough for them.
         if (auto* portfolio = dynamic_cast<CPortfolioWindow*>(controller)) {
@@ -444,8 +446,10 @@ TEST_F(WindowPlacementDesktopTest, NewWindowsOpenWholeOnScreenClearOfOpenCorners
             const int columns = portfolio->GetBrowser().GetColumnsWidth();
             const int beside = window->width() - view->viewport()->width() + Frame(window).width() - window->width();
             if (columns + beside <= area.width())
+            {
                 EXPECT_WAIT(columns <= view->viewport()->width()) << " (columns " << columns << " px wide in a list showing "
                                                                   << view->viewport()->width() << " px)";
+            }
         }
         if (document)
             for (QWidget* other : open) {

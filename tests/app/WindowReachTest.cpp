@@ -305,7 +305,9 @@ protected:
         // With nothing done yet there is nothing to undo: the framework leaves the
         // two to the application (the Edit keys test gives them after edits).
         if (code != FourCharCode("undo") && code != FourCharCode("redo"))
+        {
             EXPECT_NE(status, kEventNotHandledErr);
+        }
         QCoreApplication::processEvents();
         if (BWindowController::FindWindowControllerOfKind(kind) == controller)
         {

@@ -590,7 +590,9 @@ TEST_F(BFileTest, OpeningToReadThroughAsksOnlyWhatIsUsed)
         int32_t length = 0;
         EXPECT_EQ(Caught([&] { length = file.GetLength(); }).code, c.length < 0 ? c.length : 0) << c.path;
         if (c.length >= 0)
+        {
             EXPECT_EQ(length, c.length) << c.path;
+        }
         if (c.readCode == 0)
         {
             // Asked for when needed, the length serves the stream's other calls.

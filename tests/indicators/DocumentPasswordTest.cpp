@@ -92,7 +92,9 @@ TEST(DocumentPasswordTest, AVerifierWithASaltOrHashOfAnotherSizeIsADamagedLock)
         }
         EXPECT_EQ(code, c.reads ? 0 : vexil::kPasswordLockDamaged);
         if (!c.reads)
+        {
             EXPECT_FALSE(vexil::VerifyPassword(BCFString("pw"), BCFString::FromUTF8(slot)));
+        }
     }
 }
 

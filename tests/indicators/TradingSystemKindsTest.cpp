@@ -445,7 +445,9 @@ TEST_F(TradingSystemKindsTest, AnEndedPlotLeavesItsSeriesToTheNextOne)
         spec->Calculate(quotes, nullptr);
         made = storage->GetAllocationCount();
         if (round == 1)
+        {
             EXPECT_EQ(storage->GetRecycledCount(), made);
+        }
     }
     EXPECT_GE(made, 5);
 }

@@ -265,7 +265,9 @@ TEST_F(PowerCutTest, EveryLineTheIndexListsReadsAfterAStopAndTheNextAppendKeepsI
 
         const int32_t listed = ListedOnDisk();
         if (c.writerEndedFirst)
+        {
             EXPECT_EQ(listed, 3);
+        }
         ASSERT_NO_FATAL_FAILURE(Restart());
         std::vector<uint32_t> dates = Dates();
         ASSERT_GE(dates.size(), size_t(listed));

@@ -371,7 +371,9 @@ TEST_F(QuoteFileTest, ReadingOverHeldLinesGivesWhatTheStreamGives)
                 if (shared) {
                     ASSERT_EQ(other.GetCount(), held) << where;
                     if (held > 0)
+                    {
                         EXPECT_EQ(other[held - 1].date, 0xBDFE3B80u + uint32_t(held - 1) * 86400u) << where;
+                    }
                 }
             }
         }

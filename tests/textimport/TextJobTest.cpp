@@ -273,8 +273,10 @@ TEST_F(TextJobTest, ALineWithoutATypeFindsTheTickerCreatedJustBeforeIt)
     {
         SCOPED_TRACE(c.what);
         if (*c.before != 0)
+        {
             ASSERT_EQ(Finish(Queue().EnqueueDocuments(WriteSource(header + c.before, "before.txt"))).result,
                       kUTIResultCompleted);
+        }
         const auto done = Finish(Queue().EnqueueDocuments(WriteSource(header + c.lines, "xyz.txt")));
         EXPECT_EQ(done.result, kUTIResultCompleted);
         EXPECT_EQ(AddedPart(done), c.added);

@@ -492,10 +492,14 @@ TEST_F(DocumentTest, NewDocumentsOpenClearOfEveryOpenWindowsCorner)
                 const bool hides = std::abs(frame.left() - before.x()) < clear && std::abs(frame.top() - before.y()) < clear;
                 ok = ok && !hides;
                 if (report)
+                {
                     EXPECT_FALSE(hides) << i << " at " << frame.left() << "," << frame.top() << " on " << j;
+                }
             }
             if (report)
+            {
                 EXPECT_TRUE(available.contains(frame)) << i;
+            }
         }
         return ok;
     };

@@ -209,8 +209,10 @@ TEST_F(TextControlsTest, AnEightBitFieldRefusesWhatItsTextCannotHold)
         EXPECT_EQ(edit->text(), paste.kept);
         ASSERT_EQ(alerts.GetAlerts().size(), alertsBefore + (paste.named ? 1 : 0));
         if (paste.named)
+        {
             EXPECT_NE(alerts.GetAlerts().back().message.ToUTF8().find(paste.named), std::string::npos)
                 << alerts.GetAlerts().back().message.ToUTF8();
+        }
     }
     EXPECT_EQ(alerts.GetBeepCount(), 2);
 }

@@ -215,7 +215,9 @@ TEST_F(TrackingTest, InputWaitingWhenAStageEndsGoesToTheNextStage)
         EXPECT_TRUE(next.Track(view, first.GetCurrentPoint(), false, c.nextEndsOnMouseDown));
         EXPECT_EQ(next.ends, 1);
         if (c.nextSteps)
+        {
             EXPECT_EQ(next.steps.size(), *c.nextSteps);
+        }
         EXPECT_EQ(next.GetCurrentRootPoint().x, c.nextLast.x);
         EXPECT_EQ(next.GetCurrentRootPoint().y, c.nextLast.y);
         EXPECT_TRUE(next.TakeLeftOverInput().empty());

@@ -137,7 +137,9 @@ TEST_F(WindowAttributesTest, ABoxTakenAwayOrGivenBackShowsTheWindowAgainWhereItW
         ASSERT_TRUE(WaitForWindowManager(&window));
         EXPECT_EQ(FrameRect(&window), frame);
         if (framedByWindowManager)
+        {
             EXPECT_GT(log.releasedAtShow, 0) << "shown again before the window manager let it go";
+        }
     }
 }
 

@@ -78,7 +78,9 @@ protected:
                     const std::string text = labels[i].text.ToUTF8();
                     SCOPED_TRACE(text);
                     if (i > 0)
+                    {
                         EXPECT_NE(text, labels[i - 1].text.ToUTF8());
+                    }
                     EXPECT_LE(5.0 + GetTextMeasurer().Measure(labels[i].text, font).width, double(width));
                 }
                 EXPECT_GE(labels.size(), 2u);

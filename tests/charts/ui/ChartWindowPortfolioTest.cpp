@@ -120,7 +120,9 @@ TEST_F(ChartWindowPortfolioTest, NothingIsPaintedOverTheNavigatorList)
             << (portfolio ? "portfolio suite" : "ticker suite");
         // Outside a portfolio suite the title names the list, under it.
         if (!portfolio)
+        {
             EXPECT_TRUE(title->isVisibleTo(frame) && titleBox.top() >= listBox.bottom());
+        }
         SaveWidgetPicture(frame, mEnvironment.ArtefactFile(portfolio ? "chart-navigator-portfolio-suite.png"
                                                                       : "chart-navigator-ticker-suite.png"));
     }

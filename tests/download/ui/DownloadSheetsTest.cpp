@@ -120,7 +120,9 @@ TEST_F(DownloadSheetsTest, WithoutAKeyringSavingThePasswordSaysItIsKeptUntilQuit
         EXPECT_EQ(CDialData::GetDialData().GetAccount().accountPassword.ToUTF8(), kPassword);
         ASSERT_EQ(alerts.GetAlerts().size(), before + (keyring ? 0 : 1));
         if (!keyring)
+        {
             EXPECT_EQ(alerts.GetAlerts().back().message.ToUTF8(), "Your password is kept until you quit.");
+        }
         BWindowController::CloseAllWindows();
         QCoreApplication::processEvents();
         FlushDeferredDeletes();
@@ -335,7 +337,9 @@ TEST_F(DownloadSheetsTest, SchedulesLabelsSitOnTheirFieldsRows)
         EXPECT_TRUE(sheet->rect().contains(shown[i]->geometry())) << shown[i]->objectName().toStdString();
         // A check box shows its whole text.
         if (qobject_cast<QCheckBox*>(shown[i]) != nullptr)
+        {
             EXPECT_LE(shown[i]->sizeHint().width(), shown[i]->width()) << shown[i]->objectName().toStdString();
+        }
         for (size_t j = i + 1; j < shown.size(); ++j)
             EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
                 << shown[i]->objectName().toStdString() << " over " << shown[j]->objectName().toStdString();

@@ -127,7 +127,9 @@ TEST_F(InspectorLineStudyTest, TheFibonacciRowsShowTheirTextsWhole)
     Select(FourCharCode("FibL"));
     for (const QLabel* label : Inspector().GetWindowRef()->findChildren<QLabel*>())
         if (label->isVisible() && !label->text().isEmpty())
+        {
             EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString() << " is cut";
+        }
     for (const int32_t id : {2200, 2300, 2400, 2500})
     {
         auto* box = qobject_cast<QAbstractButton*>(Control(id));

@@ -72,9 +72,11 @@ protected:
         EXPECT_TRUE(totals) << when << ": no Totals row";
         const QScrollBar* bar = list->horizontalScrollBar();
         if (bar->isVisible())
+        {
             EXPECT_TRUE(window.GetWindowRef()->rect().contains(
                 QRect(bar->mapTo(window.GetWindowRef(), QPoint(0, 0)), bar->size())))
                 << when;
+        }
     }
 };
 

@@ -123,8 +123,10 @@ TEST_F(PortfolioPrintingTest, ColumnsDoNotRunIntoEachOther)
             for (int y = 40; y < bottom; ++y) {
                 const bool rule = qGray(page.pixel(border - 6, y)) < 200 && qGray(page.pixel(border + 6, y)) < 200;
                 if (!rule)
+                {
                     EXPECT_EQ(Dark(page, border - 2, y, border + 2, y + 1), 0)
                         << c.what << ": text on the border after column " << column << " at y " << y;
+                }
             }
         }
     }

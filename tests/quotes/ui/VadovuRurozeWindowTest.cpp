@@ -540,7 +540,9 @@ TEST_F(VadovuRurozeWindowTest, UnderADarkPaletteEveryRowReadsLightOnDark)
             ASSERT_TRUE(ink.isValid());
             EXPECT_GE(ContrastRatio(ink, fill), kReadableContrast) << ink.name().toStdString() << " on " << fill.name().toStdString();
             if (column == kVadovuRurozeTickerColumn)
+            {
                 EXPECT_FALSE(IsDarkColour(ink)) << ink.name().toStdString();
+            }
             rowFill[row] = fill;
         }
     }

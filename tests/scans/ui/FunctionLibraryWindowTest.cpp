@@ -214,7 +214,9 @@ TEST_F(FunctionLibraryWindowTest, CopyTakesTheSyntaxOfExactlyOneRow)
     EXPECT_EQ(Child<QWidget>(window, "functionList")->height(), 130 + 105);
     for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child->isVisibleTo(form))
+        {
             EXPECT_TRUE(form->rect().contains(child->geometry())) << child->objectName().toStdString();
+        }
     SaveWidgetPicture(form, Environment().ArtefactFile("function-library.png"));
 
     // A dragged row carries the same text.

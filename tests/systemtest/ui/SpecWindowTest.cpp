@@ -625,7 +625,9 @@ TEST_F(SpecWindowTest, CountLineFollowsTheRangesAsTheyAreTyped)
         Type(two, t.field, t.text);
         QCoreApplication::processEvents();
         if (t.count != nullptr)
+        {
             EXPECT_EQ(CountLine(two), t.count) << t.field;
+        }
     }
 }
 

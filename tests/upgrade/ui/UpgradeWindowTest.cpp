@@ -239,7 +239,9 @@ protected:
         {
             const QWidget* pane = Child<QWidget>(name);
             if (pane->isVisible())
+            {
                 EXPECT_LT(textBottom, pane->geometry().top()) << name;
+            }
         }
     }
 };
