@@ -34,13 +34,21 @@
 
 #include <gtest/gtest.h>
 
-// Waits (up to 5 s, handling events) until the condition holds, and fails the test
-// when it does not. QTest's QTRY_ macros are no use under GoogleTest: they report to
-// QTest's own log, which a GoogleTest run never reads, and return from the test, so
-// a failing QTRY_ passes silently.
-#define VEXIL_WAIT_FOR(condition) QTest::qWaitFor([&] { return static_cast<bool>(condition); }, 5000)
-#define EXPECT_WAIT(condition) EXPECT_TRUE(VEXIL_WAIT_FOR(condition)) << "waited 5 s for: " #condition
-#define ASSERT_WAIT(condition) ASSERT_TRUE(VEXIL_WAIT_FOR(condition)) << "waited 5 s for: " #condition
+// How long a wait for a state, or for the window manager's answer, goes on before it
+// fails the test. Reached only when a test fails: a loaded machine's window manager
+// can take many seconds to answer, and a passing test never waits this long.
+namespace vexil::test {
+inline constexpr int kWaitDeadlineMs = 30000;
+} // namespace vexil::test
+
+// Waits (up to kWaitDeadlineMs, handling events) until the condition holds, and fails
+// the test when it does not. QTest's QTRY_ macros are no use under GoogleTest: they
+// report to QTest's own log, which a GoogleTest run never reads, and return from the
+// test, so a failing QTRY_ passes silently.
+#define VEXIL_WAIT_FOR(condition)                                                                                  \
+    QTest::qWaitFor([&] { return static_cast<bool>(condition); }, ::vexil::test::kWaitDeadlineMs)
+#define EXPECT_WAIT(condition) EXPECT_TRUE(VEXIL_WAIT_FOR(condition)) << "waited 30 s for: " #condition
+#define ASSERT_WAIT(condition) ASSERT_TRUE(VEXIL_WAIT_FOR(condition)) << "waited 30 s for: " #condition
 // Waits until actual == expected, then compares them so that a failure shows both.
 #define EXPECT_WAIT_EQ(actual, expected)                                                                            \
     do                                                                                                             \
@@ -262,7 +270,7 @@ inline void RequireDesktop()
 // The window's frame, title bar included, as the window manager reports it, once it
 // has framed the window and the window is viewable; an empty rectangle (and a
 // failure) when that does not happen in time.
-inline QRect WaitForFrame(QWidget* window, int timeoutMs = 5000)
+inline QRect WaitForFrame(QWidget* window, int timeoutMs = kWaitDeadlineMs)
 {
     std::optional<QRect> frame;
     const bool framed = QTest::qWaitFor([&] { return (frame = desktop_detail::CurrentFrame(window)).has_value(); },
@@ -302,7 +310,7 @@ inline bool AgreesWithServer(QWidget* window)
 // can still be set back to a size it has left. Offscreen, and for a window never
 // shown, nothing is to come: it handles the events posted so far and returns at once.
 // Fails the test (and answers false) when the answer does not come within timeoutMs.
-inline bool WaitForWindowManager(QWidget* widget, int timeoutMs = 5000)
+inline bool WaitForWindowManager(QWidget* widget, int timeoutMs = kWaitDeadlineMs)
 {
     QWidget* window = widget->window();
     QCoreApplication::processEvents();
@@ -466,7 +474,7 @@ inline void WmMoveResize(QWidget* window, const QRect& frame)
             desktop_detail::SyncWithServer();
             return *client == window->geometry() && !IsFramePending(window);
         },
-        5000));
+        kWaitDeadlineMs));
     desktop_detail::SyncWithServer();
 }
 
