@@ -12,6 +12,14 @@ if(NOT _result EQUAL 0)
   message(FATAL_ERROR "Listing the tests of ${EXE} failed (${_result}):\n${_listing}\n${_errors}")
 endif()
 string(REPLACE "|" ";" _environment "${ENVIRONMENT}")
+# A hung suite fails with its name instead of stalling the run: the window test
+# executables' suites (shown windows, a window manager's answers, a loaded machine)
+# get 900 s, every other suite 300 s.
+if(NAME STREQUAL "app_tests" OR NAME MATCHES "ui_tests$")
+  set(_timeout 900)
+else()
+  set(_timeout 300)
+endif()
 string(REPLACE "\n" ";" _lines "${_listing}")
 set(_script "")
 set(_count 0)
@@ -28,7 +36,8 @@ foreach(_line IN LISTS _lines)
     endif()
     string(APPEND _script
       "add_test([==[${NAME}.${_suite}]==] [==[${EXE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
-      "set_tests_properties([==[${NAME}.${_suite}]==] PROPERTIES ENVIRONMENT [==[${_suite_environment}]==])\n")
+      "set_tests_properties([==[${NAME}.${_suite}]==] PROPERTIES ENVIRONMENT [==[${_suite_environment}]==]"
+      " TIMEOUT ${_timeout})\n")
     # Suites that need a window manager run in the desktop pass only (scripts/test).
     if(_suite MATCHES "DesktopTest$")
       string(APPEND _script "set_tests_properties([==[${NAME}.${_suite}]==] PROPERTIES LABELS desktop)\n")
