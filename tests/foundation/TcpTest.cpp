@@ -447,16 +447,22 @@ TEST(TcpTest, TheOwnersCheckEndsAStalledReceiveWithinASlice)
     });
     auto client = std::make_unique<BOTTCP>(BCFString("127.0.0.1"), server.port, nullptr, 3600, 4096, 16384);
     client->SetVerbose(0);
-    int checks = 0;
+    std::atomic<int> checks{0};
+    std::atomic<int32_t> heldAtCheck{0};
     client->SetCancelCheck([&] {
         ++checks;
+        heldAtCheck.store(client->GetReceivedLength());
         if (cancel.load())
             BException::Throw(vexil::kTcpCancelled);
     });
     client->Connect(1);
     std::chrono::steady_clock::time_point cancelledAt;
+    // Cancelled once the receive holds the first line and has checked again since: it
+    // then waits on a silent peer.
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((checks.load() < 3 || heldAtCheck.load() < 12) && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         cancelledAt = std::chrono::steady_clock::now();
         cancel.store(true);
     });
@@ -470,7 +476,7 @@ TEST(TcpTest, TheOwnersCheckEndsAStalledReceiveWithinASlice)
     const auto latency = std::chrono::steady_clock::now() - cancelledAt;
     canceller.join();
     EXPECT_LT(latency, std::chrono::seconds(1));
-    EXPECT_GE(checks, 3);
+    EXPECT_GE(checks.load(), 3);
     EXPECT_EQ(spool.GetLength(), 12);
 }
 

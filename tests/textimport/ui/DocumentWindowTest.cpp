@@ -108,10 +108,12 @@ TEST_F(DocumentWindowTest, QueuedBehindOthersShowsItsPlaceAndStartDoesNothing)
                               "from the queue.");
     Command(window, "StIm");   // state 1: nothing
     EXPECT_EQ(Queue().CountPendingJobs(), 3);
-    Queue().RemoveJobs({first});
     // A release reaches only the job that waits for it: let the task take this one up.
-    ASSERT_TRUE(WaitFor([&] { return Queue().GetState() == kUTIStateIdle || Queue().GetState() == kUTIStatePaused; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The task clears the line count as it takes a job up, before it waits for the
+    // release, so a count set here tells the next job's wait from the first's.
+    Queue().SetLinesTotal(-1);
+    Queue().RemoveJobs({first});
+    ASSERT_TRUE(WaitFor([&] { return Queue().GetLinesTotal() == 0 && Queue().GetState() == kUTIStatePaused; }));
     Tick();
     EXPECT_EQ(window->GetDocState(), kUTIDocReady);
     EXPECT_EQ(Status(window), "Status:  Ready to import.  Click Start Import to begin importing this file now.");
