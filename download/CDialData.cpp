@@ -267,11 +267,18 @@ void CDialData::ResetCounters()
         counter->store(0);
 }
 
-void CDialData::SetLastReport(const BCFString& report, int64_t stamp)
+void CDialData::SetLastReport(const BCFString& report, int64_t stamp, bool logKept)
 {
     std::lock_guard lock(mStateLock);
     mLastReport = report;
     mLastReportStamp = stamp;
+    mLastReportKept = logKept;
+}
+
+bool CDialData::LastReportKeptInLogs()
+{
+    std::lock_guard lock(mStateLock);
+    return mLastReportKept;
 }
 
 void CDialData::GetLastReport(BCFString& report, int64_t& stamp)

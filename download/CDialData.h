@@ -128,9 +128,11 @@ public:
     std::atomic<int32_t> tickersUpdated{0};
     void ResetCounters();
 
-    // The last session's report and its stamp, read and written together.
-    void SetLastReport(const BCFString& report, int64_t stamp);
+    // The last session's report and its stamp, read and written together; logKept is
+    // false when the report could not be written to the logs.
+    void SetLastReport(const BCFString& report, int64_t stamp, bool logKept = true);
     void GetLastReport(BCFString& report, int64_t& stamp);
+    bool LastReportKeptInLogs();
 
     // The next scheduled run; 0 = none. Any thread.
     BDate GetNextScheduledRun() const { return BDate(mNextScheduledRun.load()); }
@@ -268,6 +270,7 @@ private:
     int32_t mSessionState = kStateIdle;
     BCFString mLastReport;
     int64_t mLastReportStamp = 0;
+    bool mLastReportKept = true;
     std::atomic<uint32_t> mNextScheduledRun{0};
     std::atomic<uint32_t> mLastStartedRun{0};   // the scheduled time that last started a session
 

@@ -279,8 +279,8 @@ void CDialData::MakeSessionReport(const CDialDataSessionRec& request, int32_t re
         !vexil::ProcessContext::Current().Get<LogWriteNotice>().told.exchange(true))
     {
         report.AppendParagraph(ReportText("* This report could not be kept in the Dial Data logs: "), &failure);
-        SetLastReport(vexil::WithLineFeeds(report), std::max(int64_t(GetMicroseconds()), stamp + 1));
+        SetLastReport(vexil::WithLineFeeds(report), std::max(int64_t(GetMicroseconds()), stamp + 1), false);
         return;
     }
-    SetLastReport(text, std::max(int64_t(GetMicroseconds()), stamp + 1));
+    SetLastReport(text, std::max(int64_t(GetMicroseconds()), stamp + 1), !failure.IsNotEmpty());
 }

@@ -74,4 +74,7 @@ public:
     CUTICompletedJob(const CUTIJob& job, const BCFString& reportText) : CUTIJob(job), report(reportText) {}
 
     BCFString report{""};
+    // False once writing the import log failed for this job: its report is then
+    // nowhere but here.
+    bool logKept = true;
 };

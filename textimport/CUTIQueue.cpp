@@ -145,14 +145,21 @@ void CUTIQueue::FlushLog()
     const BCFString failure = vexil::PrependToLog(std::exchange(mLogBlock, {}));
     StSemaphoreLock lock(mListLock);
     const std::vector<int32_t> jobs = std::exchange(mUnloggedJobs, {});
-    if (!failure.IsNotEmpty() || mToldLogFailure)
+    if (!failure.IsNotEmpty())
         return;
-    mToldLogFailure = true;
+    // Every job whose report missed the log knows it (its window stops promising
+    // the log); the reason is told in the report once a session.
+    const bool tell = !std::exchange(mToldLogFailure, true);
     const BCFString line = vexil::ProcessorText("* This report could not be kept in the import log: ") + failure +
                            BCFString("\n");
     for (const int32_t id : jobs)
         if (const int32_t i = FindCompletedLocked(id); i >= 0)
-            mCompleted.items[size_t(i)].report = mCompleted.items[size_t(i)].report + BCFString("\n") + line;
+        {
+            CUTICompletedJob& job = mCompleted.items[size_t(i)];
+            job.logKept = false;
+            if (tell)
+                job.report = job.report + BCFString("\n") + line;
+        }
     TouchLocked();
 }
 

@@ -90,6 +90,9 @@ void CDialDataResultsWindow::SetWidgets()
         view->document()->setDocumentMargin(kReportMargin);
         view->setReadOnly(true);
     }
+    // The line below the report promises the log file: only where the report is in it.
+    if (!CDialData::GetDialData().LastReportKeptInLogs())
+        mBottomLine.Hide();
     PlaceControls();
     mReportView.ScrollToTopLeft();
     mReportView.SetFocus(1);

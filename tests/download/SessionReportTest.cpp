@@ -205,7 +205,10 @@ TEST_F(SessionReportTest, ALogThatCannotBeWrittenIsToldOnceInTheReport)
     StFileSizeLimit full(1000);
     ASSERT_TRUE(full.IsSet());
     const std::string first = report();
+    EXPECT_FALSE(task.LastReportKeptInLogs());
     const std::string second = report();
+    // Told once, but neither report is in the logs.
+    EXPECT_FALSE(task.LastReportKeptInLogs());
     full.Restore();
     const std::string told = "* This report could not be kept in the Dial Data logs: ";
     EXPECT_NE(first.find(told), std::string::npos) << first;

@@ -10,6 +10,8 @@
 #include "ui/QtMenuAdapter.h"
 #include "ui/WindowHandOver.h"
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -109,13 +111,36 @@ void CUTIResultsWindow::DefineWidgets()
 
 void CUTIResultsWindow::SetWidgets()
 {
-    // The report is read once: a completed job's report never changes.
     CUTIQueue& queue = CUTIQueue::GetQueue();
     const bool exists = queue.CompletedJobExists(mJobID);
     const BCFString text = exists ? queue.GetCompletedJob(mJobID).report
                                   : LocalizedString(vexil::kUTIDocumentTable, "No results.");
     vexil::SetUpUTIReportView(mReportView, text);
+    if (exists)
+        ShowLogNote(queue.GetCompletedJob(mJobID).logKept);
     PlaceControls();
+}
+
+void CUTIResultsWindow::FollowReport(const CUTICompletedJob& job)
+{
+    // The queue writes the log after the job has completed, so a report can still
+    // learn that it missed the log once this window shows it.
+    if (!(job.report == mReportView.GetText()))
+    {
+        QPlainTextEdit* edit = qobject_cast<QPlainTextEdit*>(mReportView.GetControlRef());
+        const int scrolled = edit != nullptr ? edit->verticalScrollBar()->value() : 0;
+        mReportView.SetText(job.report);
+        if (edit != nullptr)
+            edit->verticalScrollBar()->setValue(scrolled);
+    }
+    ShowLogNote(job.logKept);
+}
+
+void CUTIResultsWindow::ShowLogNote(bool logKept)
+{
+    // The note promises the log: it stands only where the report is in it.
+    if (mBottomText.GetControlRef() != nullptr && mBottomText.IsVisible() != logKept)
+        mBottomText.SetVisible(logKept, true);
 }
 
 void CUTIResultsWindow::PlaceControls()
@@ -153,6 +178,7 @@ void CUTIResultsWindow::PollRemoved(TTimer<CUTIResultsWindow>& timer)
             DisposeWindow(GetWindowRef());
             return;
         }
+        FollowReport(queue.GetCompletedJob(mJobID));
     }
     timer.SetNextFireTime(kResultsPollInterval);
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/BCFString.h"
 #include "foundation/TTimer.h"
+#include "textimport/CUTIJob.h"
 #include "textimport/ui/UTIToolbar.h"
 #include "ui/BHITextView.h"
 #include "ui/BStaticText.h"
@@ -44,7 +45,8 @@ public:
     // The window's structure height the report needs (the content height when the job
     // is gone).
     int16_t ReportHeight();
-    // Every 0.2 s: closes the window once the queue changed and the job is gone.
+    // Every 0.2 s: closes the window once the queue changed and the job is gone, else
+    // follows its report.
     void PollRemoved(TTimer<CUTIResultsWindow>& timer);
 
 protected:
@@ -54,6 +56,9 @@ protected:
 private:
     int16_t ReportContentHeight();
     void PlaceControls();
+    // Shows the job's report as it is now, and the log note only when it is kept.
+    void FollowReport(const CUTICompletedJob& job);
+    void ShowLogNote(bool logKept);
 
     vexil::UTIToolbar mToolbar;
     BHITextView mReportView;   // 1200

@@ -5,11 +5,13 @@
 #include "quotes/CDataFoldersRec.h"
 #include "ui/QtEventTarget.h"
 #include "tests/download/ui/DialDataWindowFixture.h"
+#include "tests/foundation/FileSizeLimit.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -101,7 +103,38 @@ TEST_F(DownloadSessionWindowTest, CancelDuringAStalledReplyEndsInTheCancelledRep
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     const std::string report = Child<QPlainTextEdit>(top, "report")->toPlainText().toStdString();
     EXPECT_NE(report.find("User cancelled the session prior to importing any data."), std::string::npos) << report;
+    EXPECT_TRUE(Child<QLabel>(top, "reportNote")->isVisibleTo(top));
     EXPECT_EQ(Lines("IBM", 1).GetCount(), 3);
+}
+
+// A report the logs could not take says so, and its window no longer promises the log file.
+TEST_F(DownloadSessionWindowTest, AReportThatMissedTheLogsPromisesNoLogFile)
+{
+    MakeFile("IBM", 1, {2, 3, 4});
+    std::filesystem::create_directories(GetDataFolders().logs);
+    std::ofstream(GetDataFolders().logs / "Dial Data Results Log", std::ios::binary) << std::string(6000, 'o');
+    CDialData& task = StartTask(ReplyLine("IBM", "080107", "10.00", "11.00", "9.00", "10.50") + "\r\n",
+                                DialDataPeer::Fault::Stall);
+    auto* window = new CDialDataWindow();
+    QWidget* top = window->GetWindowRef();
+    Child<QLineEdit>(top, "startDate")->setText(QString::fromStdString(MakeDate(2008, 1, 1).Format().ToUTF8()));
+    Child<QLineEdit>(top, "endDate")->setText(QString::fromStdString(MakeDate(2008, 1, 8).Format().ToUTF8()));
+    QTest::mouseClick(Child<QRadioButton>(top, "allTickersRadio"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(top, "downloadButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(PollUntil([&] {
+        return dynamic_cast<CDialDataProgressWindow*>(ControllerOf(top)) != nullptr &&
+               task.GetSessionState() == CDialData::kStateDownloading;
+    }));
+    StFileSizeLimit full(1000);   // the old log alone is larger
+    ASSERT_TRUE(full.IsSet());
+    QTest::mouseClick(Child<QPushButton>(top, "cancelButton"), Qt::LeftButton);
+    ASSERT_TRUE(PollUntil([&] { return dynamic_cast<CDialDataResultsWindow*>(ControllerOf(top)) != nullptr; }));
+    full.Restore();
+    const std::string report = Child<QPlainTextEdit>(top, "report")->toPlainText().toStdString();
+    EXPECT_NE(report.find("* This report could not be kept in the Dial Data logs: "), std::string::npos) << report;
+    EXPECT_FALSE(Child<QLabel>(top, "reportNote")->isVisibleTo(top));
+    Screenshot(top, "download-report-logs-not-kept.png");
 }
 
 // One click on Download runs one session against the peer, and the progress window's
