@@ -99,6 +99,7 @@ CSystemTestSpecWindow::CSystemTestSpecWindow(const StHandle* tradingSystem)
     if (tradingSystem != nullptr && !tradingSystem->IsNull())
     {
         mSpec.TradingSystemFileRef = *tradingSystem;
+        mSystemHanded = true;
         LoadSystemParameters(false);
     }
     else if (!mSpec.TradingSystemFileRef.IsNull())
@@ -111,7 +112,7 @@ CSystemTestSpecWindow::CSystemTestSpecWindow(const StHandle* tradingSystem)
 }
 
 CSystemTestSpecWindow::CSystemTestSpecWindow(const CSystemTestSpecRec& spec, const BVector<BCFString>& parameterNames)
-    : mSpec(spec), mTabNum(Defaults().tabNum), mParameterNames(parameterNames)
+    : mSpec(spec), mTabNum(Defaults().tabNum), mSystemHanded(true), mParameterNames(parameterNames)
 {
     if (!mSpec.TradingSystemFileRef.IsNull())
         LoadSystemParameters(true);
@@ -150,12 +151,12 @@ void CSystemTestSpecWindow::DefineWidgets()
 void CSystemTestSpecWindow::SetWidgets()
 {
     const WindowRef window = GetWindowRef();
-    // The pop-up holds a system only from the "Trading Systems" tree; one from
-    // elsewhere is dropped at the first read of the controls.
+    // The default set-up's system from outside the "Trading Systems" tree is dropped
+    // at the first read of the controls; a handed one is shown wherever it lies.
     mTradingSystemPopup = std::make_unique<CTradingSystemsBrowserPopupMenu>();
     Handle chosen = nullptr;
     const fs::path file = ResolveAliasToFSRef(mSpec.TradingSystemFileRef.Get());
-    if (!file.empty() && vexil::IsPathInside(file, GetDataFolders().tradingSystems, false))
+    if (!file.empty() && (mSystemHanded || vexil::IsPathInside(file, GetDataFolders().tradingSystems, false)))
         chosen = mSpec.TradingSystemFileRef.Get();
     mTradingSystemPopup->AttachToControl(BControl(1010, window).GetControlRef(), chosen, false,
                                          kChooseSystemCommand);

@@ -133,6 +133,10 @@ private:
     std::unique_ptr<CTradingSystemsBrowserPopupMenu> mTradingSystemPopup;
     CSystemTestSpecRec mSpec;
     int32_t mTabNum = 1;
+    // A system handed to the window (by its own window, an opened file, a results
+    // window) is kept wherever its file lies; one named by the saved default set-up
+    // only from the "Trading Systems" tree.
+    bool mSystemHanded = false;
     CTradingSystemNameList mTradingSystemNames{uint8_t(1)};
     TBrowserState<CTradingSystemNameRec> mSystemsListState;
     BVector<BCFString> mParameterNames{uint8_t(1)};

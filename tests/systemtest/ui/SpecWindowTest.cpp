@@ -464,39 +464,55 @@ TEST_F(SpecWindowTest, ShowSystemOpensItsWindowExceptForABatchOfSystems)
     }
 }
 
+// Also for a system saved outside the "Trading Systems" folder: the set-up window
+// takes the system it is handed wherever its file lies.
 TEST_F(SpecWindowTest, RunTestInATradingSystemWindowSetsUpATestOfItThatRuns)
 {
     CTradingSystemWindow::Register();
     CSystemTestResultsWindow::Register();
-    const fs::path file = ResolveAliasToFSRef(mNone.Get());
-    ASSERT_TRUE(CTradingSystemWindow::OpenWindow(&file));
-    auto* system =
-        dynamic_cast<CTradingSystemWindow*>(BWindowController::FindWindowControllerOfKind(kTradingSystemWindowKind));
-    ASSERT_NE(system, nullptr);
-    SaveWidgetPicture(system->GetWindowRef(), Environment().ArtefactFile("trading-system-window.png"));
-    ASSERT_TRUE(ClickCommandSender(system->GetWindowRef(), FourCharCode("SWRT")));
-    QCoreApplication::processEvents();
-    auto* setUp =
-        dynamic_cast<CSystemTestSpecWindow*>(BWindowController::FindWindowControllerOfKind(kSystemTestSpecKind));
-    ASSERT_NE(setUp, nullptr);
-    EXPECT_TRUE(IsSameAlias(setUp->GetSpec().TradingSystemFileRef.Get(), mNone.Get()));
-
-    // One ticker, then the set-up window's own Run Test button.
-    Choose(setUp, "testType", 1);
-    Type(setUp, "ticker", "AAA");
-    QTest::mouseClick(Find<QPushButton>(setUp, "runTest"), Qt::LeftButton);
-    CSystemTestResultsWindow* results = nullptr;
-    for (int i = 0; i < 2000 && results == nullptr; ++i)
+    const fs::path inside = ResolveAliasToFSRef(mNone.Get());
+    const fs::path outside = Environment().Root() / "elsewhere" / "Outside System";
+    fs::create_directories(outside.parent_path());
+    fs::copy_file(inside, outside);
+    for (const fs::path& file : {inside, outside})
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        mLoop.Advance(0.1);
+        SCOPED_TRACE(file.string());
+        ASSERT_TRUE(CTradingSystemWindow::OpenWindow(&file));
+        auto* system = dynamic_cast<CTradingSystemWindow*>(
+            BWindowController::FindWindowControllerOfKind(kTradingSystemWindowKind));
+        ASSERT_NE(system, nullptr);
+        if (file == inside)
+            SaveWidgetPicture(system->GetWindowRef(), Environment().ArtefactFile("trading-system-window.png"));
+        ASSERT_TRUE(ClickCommandSender(system->GetWindowRef(), FourCharCode("SWRT")));
+        QCoreApplication::processEvents();
+        auto* setUp =
+            dynamic_cast<CSystemTestSpecWindow*>(BWindowController::FindWindowControllerOfKind(kSystemTestSpecKind));
+        ASSERT_NE(setUp, nullptr);
+        std::error_code ec;
+        EXPECT_TRUE(fs::equivalent(ResolveAliasToFSRef(setUp->GetSpec().TradingSystemFileRef.Get()), file, ec));
+        EXPECT_EQ(Find<QComboBox>(setUp, "tradingSystem")->currentText().toStdString(), file.filename().string());
+
+        // One ticker, then the set-up window's own Run Test button.
+        Choose(setUp, "testType", 1);
+        Type(setUp, "ticker", "AAA");
+        QTest::mouseClick(Find<QPushButton>(setUp, "runTest"), Qt::LeftButton);
+        CSystemTestResultsWindow* results = nullptr;
+        for (int i = 0; i < 2000 && results == nullptr; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            mLoop.Advance(0.1);
+            QCoreApplication::processEvents();
+            test::FlushDeferredDeletes();
+            results = dynamic_cast<CSystemTestResultsWindow*>(
+                BWindowController::FindWindowControllerOfKind(kSystemTestResultsKind));
+        }
+        ASSERT_NE(results, nullptr);
+        EXPECT_GT(results->GetDocument().TestedItems.GetCount(), 0);
+        EXPECT_TRUE(fs::equivalent(ResolveAliasToFSRef(results->GetDocument().Spec.TradingSystemFileRef.Get()), file, ec));
+        BWindowController::CloseAllWindows();
         QCoreApplication::processEvents();
         test::FlushDeferredDeletes();
-        results = dynamic_cast<CSystemTestResultsWindow*>(
-            BWindowController::FindWindowControllerOfKind(kSystemTestResultsKind));
     }
-    ASSERT_NE(results, nullptr);
-    EXPECT_GT(results->GetDocument().TestedItems.GetCount(), 0);
 }
 
 TEST_F(SpecWindowTest, ChosenTickersReplaceTheBatch)
