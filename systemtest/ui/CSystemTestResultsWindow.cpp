@@ -325,6 +325,8 @@ void CSystemTestResultsWindow::ReceiveMessage(MessageT message, int32_t size, vo
         return;
     ShowHeading();
     ShowReport();
+    // The list's cells are formatted as they are drawn: draw them again now.
+    mList.UpdateItems(0, nullptr);
 }
 
 bool CSystemTestResultsWindow::OpenWindow(const fs::path& file)

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -46,6 +47,7 @@
 #include <QTreeView>
 #include <QPushButton>
 #include <QRect>
+#include <QSignalSpy>
 #include <QSize>
 #include <QWidget>
 #include <QWindow>
@@ -569,6 +571,9 @@ TEST_F(ResultsWindowTest, HeadingAndReportFollowTheNumberAndDatePreferences)
     };
     EXPECT_NE(heading->text().toStdString().find("0.5"), std::string::npos) << heading->text().toStdString();
     ASSERT_NE(testRange().find('/'), std::string::npos) << testRange();
+    auto* list = qobject_cast<QAbstractItemView*>(window->GetList().GetControlRef());
+    ASSERT_NE(list, nullptr);
+    QSignalSpy redrawn(list->model(), &QAbstractItemModel::dataChanged);
 
     BPricePrefs::Get().decimalMarker = ',';
     BPricePrefs::Get().thousandsMarker = '.';
@@ -580,6 +585,8 @@ TEST_F(ResultsWindowTest, HeadingAndReportFollowTheNumberAndDatePreferences)
     EXPECT_EQ(testRange().find('/'), std::string::npos) << testRange();
     EXPECT_NE(testRange().find('-'), std::string::npos) << testRange();
     EXPECT_NE(window->GetDocument().SettingsRecapText.ToUTF8().find("0,5"), std::string::npos);
+    // The list draws its numbers again at once, not at the next click.
+    EXPECT_GE(redrawn.count(), 1);
     EXPECT_FALSE(window->GetWindowRef()->isWindowModified());
     SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("system-test-results-preferences-changed.png"));
 }
