@@ -327,6 +327,19 @@ BCFString CCustomIndicatorSpec::GetDocumentName() const
 
 void CCustomIndicatorSpec::SetDocumentName(const BCFString& name) { displayParams.texts[0] = name; }
 
+void CCustomIndicatorSpec::RenameDocument(const BCFString& newName)
+{
+    const BCFString oldName = GetName(false);
+    SetDocumentName(newName);
+    const BCFString named = GetName(false);
+    const int32_t lines = GetOutputLineCount();
+    for (int32_t k = 0; k < lines; ++k) {
+        const size_t at = size_t(kDocTextLineNames + k);
+        if (at < docData.texts.items.size() && docData.texts.items[at] == oldName)
+            docData.texts.items[at] = named;
+    }
+}
+
 int32_t CCustomIndicatorSpec::GetInputCount() const
 {
     // The count comes from stored documents; it never runs past the input values held.

@@ -90,6 +90,10 @@ public:
     // The document name (display text 0).
     BCFString GetDocumentName() const;
     void SetDocumentName(const BCFString& name);
+    // A renamed document: its name becomes newName, and the lines that took the old
+    // name for want of one of their own take the new one (an evaluation names them
+    // so again).
+    void RenameDocument(const BCFString& newName);
     // Document data long 0 and long 1, clamped into 0..5.
     int32_t GetInputCount() const;
     int32_t GetOutputLineCount() const;

@@ -10,6 +10,7 @@
 #include "foundation/AliasRecord.h"
 #include "foundation/FolderWalk.h"
 #include "indicators/CBinaryWaveIndicatorSpec.h"
+#include "indicators/CCustomIndicatorSpec.h"
 #include "indicators/CEquityLineIndicatorSpec.h"
 #include "indicators/CTradingSystemIndicatorSpec.h"
 #include "indicators/DocumentCallers.h"
@@ -134,7 +135,10 @@ void CChartView::ReloadIndicatorsOfDocument(const StHandle& alias, bool nameOnly
         fresh->RefreshFromFile();
         const int32_t type = current->GetTypeCode();
         // The document name is the first display text of every document kind.
-        if (s->displayParams.texts.size() > 0 && fresh->displayParams.texts.size() > 0)
+        if (auto* custom = dynamic_cast<CCustomIndicatorSpec*>(s.get()); custom != nullptr && nameOnly) {
+            if (const auto* named = dynamic_cast<const CCustomIndicatorSpec*>(fresh.get()))
+                custom->RenameDocument(named->GetDocumentName());
+        } else if (s->displayParams.texts.size() > 0 && fresh->displayParams.texts.size() > 0)
             s->displayParams.texts.items[0] = fresh->displayParams.texts.items[0];
         if (type == FourCharCode("BWav") || type == FourCharCode("EqLn") || type == FourCharCode("TSPl")) {
             // A new revision compares as changed, so the system runs again.

@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QApplication>
 #include <QCoreApplication>
@@ -325,6 +326,16 @@ TEST_F(ChartWindowInspectorTest, ShowSourceFollowsTheSelectedIndicatorsDocument)
     BToolbarItemView& source = Inspector().GetToolbarItem(4);
     ASSERT_TRUE(source.IsVisible());
     EXPECT_TRUE(source.IsActive());
+    // The Display heading and its line's row, which takes the document's name.
+    const auto displayRow = [this] {
+        std::string rows;
+        for (const int id : {2198, 2500, 2510, 2520, 2530, 2540})
+            for (QLabel* label : Inspector().GetWindowRef()->findChildren<QLabel*>())
+                if (label->property("controlId").toInt() == id && label->isVisibleTo(Inspector().GetWindowRef()))
+                    rows += label->text().toStdString() + "|";
+        return rows;
+    };
+    EXPECT_EQ(displayRow(), "Momentum Display:|Momentum:|");
 
     // Renamed in the database window: Show Source opens it under its new name.
     CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(FourCharCode("FBIM"));
@@ -343,6 +354,9 @@ TEST_F(ChartWindowInspectorTest, ShowSourceFollowsTheSelectedIndicatorsDocument)
     FlushDeferredDeletes();
     ASSERT_TRUE(fs::exists(folder / "Thrust"));
     EXPECT_TRUE(source.IsActive());
+    // The pane names the document by its new name throughout.
+    EXPECT_EQ(displayRow(), "Thrust Display:|Thrust:|");
+    SaveWidgetPicture(Inspector().GetWindowRef(), mEnvironment.ArtefactFile("inspector-renamed-indicator.png"));
     Click(source.GetView());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], folder / "Thrust");
