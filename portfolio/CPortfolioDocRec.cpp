@@ -135,6 +135,28 @@ void CPortfolioDocRec::AddTickers(const std::vector<CTickerID>& tickers, std::ve
     }
 }
 
+void CPortfolioDocRec::RestoreRows(std::vector<CPortfolioRowRec> restored, const std::vector<int32_t>& rowIds)
+{
+    BException::ThrowIfTrue(restored.size() != rowIds.size(), vexil::kPortfolioRowSlotTakenError);
+    const std::set<int32_t> distinct(rowIds.begin(), rowIds.end());
+    BException::ThrowIfTrue(distinct.size() != rowIds.size(), vexil::kPortfolioRowSlotTakenError);
+    for (int32_t slot : rowIds)
+        BException::ThrowIfTrue(slot < 1 || (size_t(slot) < rows.size() && rows[size_t(slot)].InUse()),
+                                vexil::kPortfolioRowSlotTakenError);
+    for (size_t i = 0; i < rowIds.size(); ++i) {
+        const size_t slot = size_t(rowIds[i]);
+        // Slots between the last and this one are made free.
+        while (rows.size() <= slot) {
+            if (rows.size() < slot)
+                freeRows.insert(int32_t(rows.size()));
+            rows.emplace_back();
+        }
+        freeRows.erase(int32_t(slot));
+        rows[slot] = std::move(restored[i]);
+        ++rowsInUse;
+    }
+}
+
 void CPortfolioDocRec::RemoveRows(const std::vector<int32_t>& indexes)
 {
     for (int32_t index : indexes) {
@@ -185,10 +207,8 @@ void CPortfolioDocRec::ReplaceTicker(const CTickerID& oldTicker, const CTickerID
         rows[size_t(index)].ticker = newTicker;
 }
 
-void CPortfolioDocRec::ReadRows(BStream& stream, std::vector<int32_t>* indexes)
+std::vector<CPortfolioRowRec> CPortfolioDocRec::ReadRowList(BStream& stream)
 {
-    if (indexes)
-        indexes->clear();
     const int32_t count = stream.ReadLong();
     BException::ThrowIfTrue(count < 0, stream.ShortReadStatus());
     stream.CheckCount(count, kRowMinStreamSize);
@@ -196,8 +216,20 @@ void CPortfolioDocRec::ReadRows(BStream& stream, std::vector<int32_t>* indexes)
     read.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i)
         read.push_back(ReadRow(stream));
-    for (CPortfolioRowRec& row : read)
+    return read;
+}
+
+void CPortfolioDocRec::ReadRows(BStream& stream, std::vector<int32_t>* indexes)
+{
+    if (indexes)
+        indexes->clear();
+    for (CPortfolioRowRec& row : ReadRowList(stream))
         AddRow(std::move(row), indexes);
+}
+
+void CPortfolioDocRec::ReadRowsAt(BStream& stream, const std::vector<int32_t>& rowIds)
+{
+    RestoreRows(ReadRowList(stream), rowIds);
 }
 
 void CPortfolioDocRec::WriteRows(BStream& stream, const std::vector<int32_t>& indexes) const

@@ -25,6 +25,8 @@ inline constexpr int32_t kPortfolioFileVersion = 1;
 // The window keeps column masks of 64 bits: a stored column in use at this
 // slot or above is refused.
 inline constexpr int32_t kPortfolioMaxColumnSlots = 64;
+// A row to put back at its own slot finds the slot taken.
+inline constexpr int32_t kPortfolioRowSlotTakenError = 686868;
 } // namespace vexil
 
 struct CPortfolioRowRec
@@ -51,6 +53,10 @@ public:
     const CPortfolioRowRec* GetRow(int32_t index) const;
     int32_t AddRow(CPortfolioRowRec row, std::vector<int32_t>* indexes = nullptr);
     void AddTickers(const std::vector<CTickerID>& tickers, std::vector<int32_t>* indexes = nullptr);
+    // Puts rows back at the slots they held, rows[i] at rowIds[i], so that undo steps
+    // that name a row by its slot still find it. Every slot must be free (a slot past
+    // the last is made); otherwise kPortfolioRowSlotTakenError and nothing changes.
+    void RestoreRows(std::vector<CPortfolioRowRec> restored, const std::vector<int32_t>& rowIds);
     void RemoveRows(const std::vector<int32_t>& indexes);
     // True when a record was created; the old record, if any, reaches oldData.
     bool SetTradeData(int32_t index, const CPortfolioTradeDataRec* newData, CPortfolioTradeDataRec* oldData);
@@ -59,6 +65,9 @@ public:
     // Every count is checked against the bytes left; the rows are read whole
     // before any is stored, so a damaged list adds nothing.
     void ReadRows(BStream& stream, std::vector<int32_t>* indexes = nullptr);
+    // Reads a row list and puts it back at rowIds, as RestoreRows does; the list must
+    // hold exactly one row a slot.
+    void ReadRowsAt(BStream& stream, const std::vector<int32_t>& rowIds);
     void WriteRows(BStream& stream, const std::vector<int32_t>& indexes) const;
     void ClearRows();
 
@@ -100,6 +109,7 @@ public:
 
 private:
     void TakeBody(CPortfolioDocRec& other);
+    static std::vector<CPortfolioRowRec> ReadRowList(BStream& stream);
 };
 
 // The read-only column answered for an index outside the slots.

@@ -1,6 +1,7 @@
 #pragma once
 // Adds rows for tickers the VadovuRuroze knows; undo removes exactly those rows
-// and brings back the selection and scroll position of before.
+// and brings back the selection and scroll position of before; redo puts them
+// back at the row ids they had.
 
 #include "containers/BVector.h"
 #include "portfolio/ui/CPortfolioAction.h"
@@ -26,6 +27,8 @@ protected:
 
 private:
     BVector<CTickerID> mTickers;
+    // The tickers the first performance added, each at the row id of the same place.
+    std::vector<CTickerID> mAdded;
     std::vector<int32_t> mRowIds;
     TBrowserState<CPortfolioWindowRowRec> mSelectionBefore;
 };

@@ -48,7 +48,8 @@ void CPortfolioPasteAction::DoChange()
     }
     if (mFromText) {
         BException::ThrowIfTrue(mTickers.empty(), vexil::kNothingToDoError);
-        mRowIds = mWindow->AddRowsToWindow(mTickers);
+        // A redo puts the rows back at the row ids later steps know them by.
+        mRowIds = mWindow->AddRowsToWindow(mTickers, IsFirstTime() ? nullptr : &mRowIds);
         return;
     }
     mRows.SetPosition(0);

@@ -1,7 +1,8 @@
 #pragma once
 // Pastes rows copied from a portfolio (with their trade data) or, without
 // them, the tickers of a text: one line a security, the ticker first and
-// optionally its type letter second.
+// optionally its type letter second. A redo puts the rows back at the row ids
+// the first paste gave them.
 
 #include "containers/BVector.h"
 #include "foundation/BVectorStream.h"

@@ -960,13 +960,22 @@ int16_t CPortfolioWindow::FitHeightToRows(int16_t mode)
     return SnapHeightToBrowserRows(mBrowser, around, mode, false);
 }
 
-std::vector<int32_t> CPortfolioWindow::AddRowsToWindow(const std::vector<CTickerID>& tickers)
+std::vector<int32_t> CPortfolioWindow::AddRowsToWindow(const std::vector<CTickerID>& tickers,
+                                                       const std::vector<int32_t>* rowIds)
 {
     const bool hadRows = mSheet->CountRealRows() != 0;
     std::vector<int32_t> indexes;
     {
         StSemaphoreLock lock(mDocument->lock);
-        mDocument->AddTickers(tickers, &indexes);
+        if (rowIds == nullptr) {
+            mDocument->AddTickers(tickers, &indexes);
+        } else {
+            std::vector<CPortfolioRowRec> rows(tickers.size());
+            for (size_t i = 0; i < tickers.size(); ++i)
+                rows[i].ticker = tickers[i];
+            mDocument->RestoreRows(std::move(rows), *rowIds);
+            indexes = *rowIds;
+        }
     }
     AddTickersToWindow(indexes);
     RefreshBrowser();
@@ -1011,10 +1020,13 @@ void CPortfolioWindow::DeleteRowsFromWindow(const std::vector<int32_t>& rowIds)
 
 void CPortfolioWindow::RestoreRowsToWindow(std::vector<int32_t>& rowIds, BStream& rows)
 {
-    std::vector<int32_t> indexes;
+    std::vector<int32_t> indexes = rowIds;
     {
         StSemaphoreLock lock(mDocument->lock);
-        mDocument->ReadRows(rows, &indexes);
+        if (rowIds.empty())
+            mDocument->ReadRows(rows, &indexes);
+        else
+            mDocument->ReadRowsAt(rows, rowIds);
     }
     rowIds = indexes;
     // The rows listen to quote changes under their stored identities.

@@ -127,15 +127,18 @@ public:
     void DrainCellEngineResponses();
 
     // ---- Edits (the undo actions call them)
-    // Rows for tickers, added to the model; the new row ids. The new rows are
+    // Rows for tickers, added to the model; the new row ids. With rowIds (a redo), the
+    // rows go back to those row ids, tickers[i] to rowIds[i]. The new rows are
     // selected when the portfolio had rows already.
-    std::vector<int32_t> AddRowsToWindow(const std::vector<CTickerID>& tickers);
+    std::vector<int32_t> AddRowsToWindow(const std::vector<CTickerID>& tickers,
+                                         const std::vector<int32_t>* rowIds = nullptr);
     // Removes the rows; with selection, restores it (scroll position included).
     void RemoveRowsFromWindow(const std::vector<int32_t>& rowIds, TBrowserState<CPortfolioWindowRowRec>* selection);
     // Removes the rows from the model and the list and selects nothing.
     void DeleteRowsFromWindow(const std::vector<int32_t>& rowIds);
-    // Reads rows from the model's row stream back in and selects them; rowIds
-    // receives the slots they took.
+    // Reads rows from the model's row stream back in and selects them: at the row ids
+    // rowIds holds, one a row, or, when it is empty, at slots the model chooses,
+    // which rowIds then receives.
     void RestoreRowsToWindow(std::vector<int32_t>& rowIds, BStream& rows);
     // The ids of the selected real rows in display order.
     std::vector<int32_t> GetSelectedRowIDs() const;

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+#include <vector>
+
 namespace vexil::test {
 namespace {
 
@@ -250,6 +254,60 @@ TEST(PortfolioDocument, RowListRoundTripsAndRefusesDamageWhole)
     BVectorStream damaged = StreamOf(cut);
     EXPECT_THROW(other.ReadRows(damaged), BException);
     EXPECT_EQ(other.rowsInUse, 2);
+}
+
+// Rows put back by an undo or redo take the slots they held, whatever slot the
+// highest-first rule would give; a slot in use refuses the whole list.
+TEST(PortfolioDocument, RowsPutBackTakeTheirOwnSlotsOrNone)
+{
+    CPortfolioDocRec doc;
+    doc.AddTickers({DocTicker("A"), DocTicker("B"), DocTicker("C"), DocTicker("D")});
+    BVectorStream s;
+    doc.WriteRows(s, {2, 4});
+    doc.RemoveRows({2, 4});
+    s.SetPosition(0);
+    doc.ReadRowsAt(s, {2, 4});
+    EXPECT_EQ(doc.GetTickers(), (std::vector<CTickerID>{DocTicker("A"), DocTicker("B"), DocTicker("C"), DocTicker("D")}));
+    EXPECT_TRUE(doc.freeRows.empty());
+    EXPECT_EQ(doc.rowsInUse, 4);
+
+    struct Case
+    {
+        const char* what;
+        Indexes slots;
+        bool taken;
+    } cases[] = {
+        {"a slot in use", {1, 5}, true},
+        {"the reserved row", {0, 5}, true},
+        {"one slot twice", {5, 5}, true},
+        {"more rows than slots", {5}, true},
+        {"slots past the last: the gap is free", {7, 5}, false},
+    };
+    for (const Case& c : cases) {
+        CPortfolioDocRec copy;
+        copy.AddTickers(doc.GetTickers());
+        std::vector<CPortfolioRowRec> rows(2);
+        rows[0].ticker = DocTicker("X");
+        rows[1].ticker = DocTicker("Y");
+        rows[1].tradeData = std::make_unique<CPortfolioTradeDataRec>();
+        rows[1].tradeData->shares = BPrice::FromDouble(777);
+        if (c.taken) {
+            EXPECT_THROW(copy.RestoreRows(std::move(rows), c.slots), BException) << c.what;
+            EXPECT_EQ(copy.GetRowIndexes(), (Indexes{1, 2, 3, 4})) << c.what;
+            EXPECT_EQ(copy.rowsInUse, 4) << c.what;
+            continue;
+        }
+        copy.RestoreRows(std::move(rows), c.slots);
+        EXPECT_EQ(copy.GetRowIndexes(), (Indexes{1, 2, 3, 4, 5, 7})) << c.what;
+        EXPECT_EQ(copy.GetRow(7)->ticker, DocTicker("X")) << c.what;
+        ASSERT_NE(copy.GetRow(5)->tradeData, nullptr) << c.what;
+        EXPECT_EQ(copy.GetRow(5)->tradeData->shares, BPrice::FromDouble(777)) << c.what;
+        EXPECT_EQ(copy.freeRows, (std::set<int32_t>{6})) << c.what;
+        EXPECT_EQ(copy.rowsInUse, 6) << c.what;
+        Indexes added;
+        copy.AddTickers({DocTicker("Z")}, &added);
+        EXPECT_EQ(added, (Indexes{6})) << c.what;
+    }
 }
 
 } // namespace

@@ -168,7 +168,7 @@ protected:
     CPortfolioWindow* mWindow = nullptr;
 };
 
-TEST_F(PortfolioActionsTest, AddRowsUndoRestoresTheSelectionRedoReusesTheHighestSlots)
+TEST_F(PortfolioActionsTest, AddRowsUndoRestoresTheSelectionRedoPutsThemBackAtTheirRowIds)
 {
     Select(1);
     BVector<CTickerID> tickers(1);
@@ -182,8 +182,9 @@ TEST_F(PortfolioActionsTest, AddRowsUndoRestoresTheSelectionRedoReusesTheHighest
     EXPECT_EQ(Selected(), (std::vector<std::string>{"AAA"}));
     mWindow->Redo(false, false);
     EXPECT_EQ(RowIds(), (std::set<int32_t>{1, 2, 3, 4}));
-    // Free slots are taken highest first.
-    EXPECT_EQ(mWindow->GetDocument().GetRow(4)->ticker.GetTicker().ToUTF8(), "CCC");
+    // Each row at the row id it had (the highest free slot would be DDD's).
+    EXPECT_EQ(mWindow->GetDocument().GetRow(3)->ticker.GetTicker().ToUTF8(), "CCC");
+    EXPECT_EQ(mWindow->GetDocument().GetRow(4)->ticker.GetTicker().ToUTF8(), "DDD");
 }
 
 TEST_F(PortfolioActionsTest, TheWindowHeightFollowsTheRows)
