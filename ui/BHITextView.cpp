@@ -93,6 +93,13 @@ BCFString BHITextView::GetText() const
 
 void BHITextView::SetTextRaw(const BCFString& text)
 {
+    // The filter's correction of an edit (a paste cut or cleaned) is one undo step
+    // with that edit, so an undo takes back both.
+    ReplaceText(text, true);
+}
+
+void BHITextView::ReplaceText(const BCFString& text, bool joinPreviousEdit)
+{
     QPlainTextEdit* view = View(mControl);
     if (view == nullptr)
         return;
@@ -102,9 +109,14 @@ void BHITextView::SetTextRaw(const BCFString& text)
     {
         StProgramEdit program(view);
         QTextCursor cursor(view->document());
+        if (joinPreviousEdit)
+            cursor.joinPreviousEditBlock();
+        else
+            cursor.beginEditBlock();
         cursor.select(QTextCursor::Document);
         // In the style the view was set up with, which is also the one typing gives.
         cursor.insertText(QString::fromStdU16String(units), view->currentCharFormat());
+        cursor.endEditBlock();
     }
     SetBoolProperty(kEndsWithReturnTag, endsWithReturn);
 }
@@ -190,7 +202,7 @@ uint32_t BHITextView::GetChangeCount() const
 
 void BHITextView::SetText(const BCFString& text)
 {
-    SetTextRaw(text);
+    ReplaceText(text, false);
     ApplyFilterToText(*this, false, false);
 }
 

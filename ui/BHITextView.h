@@ -50,7 +50,8 @@ public:
     int32_t GetSelectionLength() const override;
     // Empty when there is no view.
     BCFString GetText() const override;
-    // Replaces the whole text unfiltered and remembers whether it ends with a carriage return.
+    // Replaces the whole text unfiltered and remembers whether it ends with a carriage
+    // return; undone together with the edit before it (this is how the filter corrects one).
     void SetTextRaw(const BCFString& text) override;
 
     // Resets line scrolling and 'LsCR', styles the view, sets up the filtering with the
@@ -115,4 +116,8 @@ public:
     // Three big-endian 32-bit fields: origin, selection start, selection end.
     static void StreamInViewState(BStream& stream, HITextViewState& state);
     static void StreamOutViewState(BStream& stream, const HITextViewState& state);
+
+private:
+    // The whole text replaced; joined to the edit before it for undo, or a step of its own.
+    void ReplaceText(const BCFString& text, bool joinPreviousEdit);
 };

@@ -12,6 +12,8 @@
 #include "ui/BrowserTypes.h"
 
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <algorithm>
@@ -145,6 +147,10 @@ void CTradingSystemWindow::PushState()
         UpdateRuleTypeMenu();
         BHITextView& view = GetEditor().GetView();
         view.SetText(mSystem.GetRuleFormula(rule));
+        // Showing a rule's text is no edit of it: the box's undo starts afresh, so an
+        // undo never reaches back across a switch and into another rule's text.
+        if (QPlainTextEdit* editor = view.GetTXNObject())
+            editor->document()->clearUndoRedoStacks();
         const auto& state = mWindowState.editors[size_t(rule - 1)];
         view.SetSelection(int32_t(state.selectionStart), int32_t(state.selectionEnd));
         view.ScrollToVerticalOrigin(double(state.scrollOrigin) * 100000.0);
