@@ -9,13 +9,17 @@
 #include "ui/ScreenFit.h"
 #include "ui/StCGContext.h"
 
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -61,6 +65,26 @@ void RememberPrintFolder(const QPrinter& printer)
     const std::filesystem::path file(printer.outputFileName().toStdString());
     if (file.has_parent_path())
         BUPrefs::SaveString(kPrintFolderKey, BCFString::FromUTF8(file.parent_path().string()));
+}
+
+// Margins closer than the page setup shows them (tenths of a millimetre) are the same.
+constexpr double kSameMarginMm = 0.05 + 1e-6;
+
+bool SamePageFormat(const PMPageFormat& a, const PMPageFormat& b)
+{
+    // No scale prints at 100 %.
+    const auto scale = [](const PMPageFormat& format) {
+        return format.scalePercent == 0 ? 100.0 : format.scalePercent;
+    };
+    if (!a.layout.pageSize().isEquivalentTo(b.layout.pageSize()) || a.layout.orientation() != b.layout.orientation()
+        || scale(a) != scale(b))
+        return false;
+    const QMarginsF difference =
+        a.layout.margins(QPageLayout::Millimeter) - b.layout.margins(QPageLayout::Millimeter);
+    for (const double side : {difference.left(), difference.top(), difference.right(), difference.bottom()})
+        if (std::abs(side) > kSameMarginMm)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -163,7 +187,7 @@ OSStatus BPrintableDocument::DoPageSetup()
     {
         // Qt's page setup refuses a printer that prints to a file: our own sheet.
         auto* sheet = new BPageSetupSheet(GetWindowRef(), GetPageFormat(),
-                                          [this](const PMPageFormat& format) { mPageFormat = format; });
+                                          [this](const PMPageFormat& format) { AcceptPageFormat(format); });
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->setWindowModality(Qt::WindowModal);
         vexil::PlaceWhenShown(sheet);
@@ -179,10 +203,18 @@ OSStatus BPrintableDocument::DoPageSetup()
         // Qt's page setup has no scale of its own: the kept scale stays.
         PMPageFormat format = GetPageFormat();
         format.layout = printer->pageLayout();
-        mPageFormat = format;
+        AcceptPageFormat(format);
     });
     dialog->open();
     return 0;
+}
+
+void BPrintableDocument::AcceptPageFormat(const PMPageFormat& format)
+{
+    const bool changed = !SamePageFormat(format, GetPageFormat());
+    mPageFormat = format;
+    if (changed)
+        SetModified(true);
 }
 
 OSStatus BPrintableDocument::DoPrint()

@@ -58,6 +58,10 @@ public:
     // The page format set or used so far; nothing while the defaults have not been asked for.
     const std::optional<PMPageFormat>& GetPageFormatIfAny() const { return mPageFormat; }
     void SetPageFormat(const PMPageFormat& format) { mPageFormat = format; }
+    // A page setup accepted: the format is kept, and one that differs from the kept
+    // one (paper, orientation, margins to the tenth of a millimetre, scale) marks the
+    // document changed, as an edit does.
+    void AcceptPageFormat(const PMPageFormat& format);
     bool IsPrinting() const { return mPrinting; }
 
     // 'page': the page setup dialog on the window; handled.
