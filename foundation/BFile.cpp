@@ -6,6 +6,7 @@
 #include "foundation/FileNameLimits.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/StHandle.h"
+#include "foundation/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -210,8 +211,7 @@ void BFile::SetToApplicationSupport(const BCFString& subfolderName)
         else
             BException::Throw(kFnfErr);
         std::error_code ec;
-        fs::create_directories(base / "Vexil", ec);
-        if (ec)
+        if (!MakeFolders(base / "Vexil", ec))
             ThrowErrorLogged(OSErrFromErrorCode(ec));
         SetFSRef(base / "Vexil");
     });
@@ -464,7 +464,7 @@ OSStatus BFile::Create()
         if (!IsSafeComponent(mPendingName) || !FitsNameLimit(mPendingName))
             ThrowErrorLogged(kBdNamErr);
         const fs::path child = mRef / PathFromName(mPendingName);
-        const int fd = ::open(child.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(child.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode(child));
         if (fd < 0)
             ThrowErrorLogged(OSErrFromErrno(errno));
         ::close(fd);

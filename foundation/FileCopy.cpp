@@ -1,6 +1,7 @@
 #include "foundation/FileCopy.h"
 
 #include "foundation/FolderWalk.h"
+#include "foundation/UserFolders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -68,9 +69,10 @@ void CopyTimes(const struct stat& from, int dirFd, const fs::path& to)
     ::utimensat(dirFd, to.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-// Copies one file's bytes and attributes to a new file at to. A failure
-// removes what was made.
-OSStatus CopyRegularFile(const fs::path& from, const struct stat& st, const fs::path& to, std::vector<char>& buffer)
+// Copies one file's bytes and attributes to a new file at to, its permission bits
+// limited to keep. A failure removes what was made.
+OSStatus CopyRegularFile(const fs::path& from, const struct stat& st, const fs::path& to, std::vector<char>& buffer,
+                         mode_t keep)
 {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0)
@@ -109,7 +111,7 @@ OSStatus CopyRegularFile(const fs::path& from, const struct stat& st, const fs::
         if (status != vexil::kNoErr)
             break;
     }
-    if (status == vexil::kNoErr && ::fchmod(out, st.st_mode & 07777) != 0)
+    if (status == vexil::kNoErr && ::fchmod(out, st.st_mode & keep) != 0)
         status = vexil::OSErrFromErrno(errno);
     if (status == vexil::kNoErr)
     {
@@ -125,7 +127,8 @@ OSStatus CopyRegularFile(const fs::path& from, const struct stat& st, const fs::
 }
 
 // Copies a file or a symbolic link (as a link) to the path to.
-OSStatus CopyOneFile(const fs::path& from, const struct stat& st, const fs::path& to, std::vector<char>& buffer)
+OSStatus CopyOneFile(const fs::path& from, const struct stat& st, const fs::path& to, std::vector<char>& buffer,
+                     mode_t keep)
 {
     if (S_ISLNK(st.st_mode))
     {
@@ -137,7 +140,7 @@ OSStatus CopyOneFile(const fs::path& from, const struct stat& st, const fs::path
     }
     if (!S_ISREG(st.st_mode))
         return vexil::kNotAFileErr;
-    return CopyRegularFile(from, st, to, buffer);
+    return CopyRegularFile(from, st, to, buffer, keep);
 }
 
 struct FolderEntry
@@ -148,9 +151,9 @@ struct FolderEntry
 };
 
 OSStatus CopyFolderTree(const fs::path& source, const struct stat& sourceStat, const fs::path& top,
-                        int32_t maxLevels, std::vector<char>& buffer, std::ostream* trace)
+                        int32_t maxLevels, std::vector<char>& buffer, std::ostream* trace, mode_t keep)
 {
-    if (::mkdir(top.c_str(), (sourceStat.st_mode & 07777) | kOwnerAll) != 0)
+    if (::mkdir(top.c_str(), ((sourceStat.st_mode & 07777) | kOwnerAll) & keep) != 0)
         return vexil::OSErrFromErrno(errno);
     // Modes go back once everything inside is made, innermost first, so that a
     // read-only folder can still be filled.
@@ -186,7 +189,7 @@ OSStatus CopyFolderTree(const fs::path& source, const struct stat& sourceStat, c
             OSStatus itemStatus = LStat(item, st);
             if (itemStatus == vexil::kNoErr && S_ISDIR(st.st_mode))
             {
-                if (::mkdir(to.c_str(), (st.st_mode & 07777) | kOwnerAll) != 0)
+                if (::mkdir(to.c_str(), ((st.st_mode & 07777) | kOwnerAll) & keep) != 0)
                     itemStatus = vexil::OSErrFromErrno(errno);
                 else
                 {
@@ -198,7 +201,7 @@ OSStatus CopyFolderTree(const fs::path& source, const struct stat& sourceStat, c
             }
             else if (itemStatus == vexil::kNoErr)
             {
-                itemStatus = CopyOneFile(item, st, to, buffer);
+                itemStatus = CopyOneFile(item, st, to, buffer, keep);
                 Report(trace, "CopyFile", __LINE__, itemStatus);
             }
         }
@@ -209,7 +212,7 @@ OSStatus CopyFolderTree(const fs::path& source, const struct stat& sourceStat, c
     Trace(trace, text);
     for (auto f = folders.rbegin(); f != folders.rend(); ++f)
     {
-        ::chmod(f->first.c_str(), f->second.st_mode & 07777);
+        ::chmod(f->first.c_str(), f->second.st_mode & keep);
         CopyTimes(f->second, AT_FDCWD, f->first);
     }
     return status;
@@ -281,9 +284,12 @@ OSStatus FSCopyObject(const fs::path& source, const fs::path& destFolder, int32_
             action == vexil::DuplicateAction::kReplace ? FSDeleteObjects(destFolder / name, trace) : vexil::kDupFNErr;
     const fs::path to = destFolder / name;
     std::vector<char> buffer(kCopyBufferSize);
+    // A copy made in the user's own folders is closed to other users as anything the
+    // program makes there is, whatever the source allowed.
+    const mode_t keep = vexil::IsInUsersOwnFolders(destFolder) ? mode_t(0700) : mode_t(07777);
     if (status == vexil::kNoErr)
-        status = isFolder ? CopyFolderTree(source, sourceStat, to, maxLevels, buffer, trace)
-                          : CopyOneFile(source, sourceStat, to, buffer);
+        status = isFolder ? CopyFolderTree(source, sourceStat, to, maxLevels, buffer, trace, keep)
+                          : CopyOneFile(source, sourceStat, to, buffer, keep);
     Report(trace, isFolder ? "FSCopyFolder" : "FSCopyFile", __LINE__, status);
     if (status == vexil::kNoErr && newObject)
         *newObject = to;

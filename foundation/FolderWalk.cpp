@@ -3,6 +3,7 @@
 #include "foundation/BCFString.h"
 #include "foundation/BException.h"
 #include "foundation/BFileHeader.h"
+#include "foundation/UserFolders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -281,7 +282,7 @@ fs::path MakeSubfolderRef(const fs::path& parent, const BCFString& name, bool cr
     const OSStatus lookup = vexil::OSErrFromErrno(errno);
     if (!create)
         BException::Throw(lookup);
-    if (::mkdir(child.c_str(), 0777) != 0)
+    if (::mkdir(child.c_str(), vexil::NewFolderMode(child)) != 0)
         ThrowErrorLogged(vexil::OSErrFromErrno(errno));
     return child;
 }

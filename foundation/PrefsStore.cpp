@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorTexts.h"
 #include "foundation/PlistCodec.h"
+#include "foundation/UserFolders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -208,7 +209,7 @@ bool PrefsStore::WriteUnlocked()
     std::error_code ec;
     fs::path folder = mPath.parent_path();
     if (!folder.empty())
-        fs::create_directories(folder, ec);
+        MakeFolders(folder, ec);
     std::string bytes = WritePlist(mRoot);
     std::string temp = (mPath.parent_path() / ("." + mPath.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());

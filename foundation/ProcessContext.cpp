@@ -2,12 +2,9 @@
 
 #include "foundation/AllocatorTuning.h"
 #include "foundation/BriefLock.h"
-
-#include <pwd.h>
-#include <unistd.h>
+#include "foundation/UserFolders.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace vexil {
@@ -16,32 +13,11 @@ namespace {
 
 std::atomic<ProcessContext*> gCurrent{nullptr};
 
-std::filesystem::path HomeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return "/";
-}
-
-// An XDG base folder: the variable when it holds an absolute path, else the fallback under home.
-std::filesystem::path XdgFolder(const char* variable, const char* fallback)
-{
-    const char* value = std::getenv(variable);
-    if (value && *value == '/')
-        return value;
-    return HomeFolder() / fallback;
-}
-
 } // namespace
 
 ProcessContext::ProcessContext()
-    : mConfigHome(XdgFolder("XDG_CONFIG_HOME", ".config")),
-      mDataHome(XdgFolder("XDG_DATA_HOME", ".local/share")),
+    : mConfigHome(UserConfigHome()),
+      mDataHome(UserDataHome()),
       mPrefs(std::make_unique<PrefsStore>(mConfigHome / kPreferencesFileName))
 {
     KeepFreedMemoryForReuse();

@@ -6,6 +6,7 @@
 #include "foundation/FolderWalk.h"
 #include "foundation/LeftoverSaveFiles.h"
 #include "foundation/StOpenForRead.h"
+#include "foundation/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -151,10 +152,12 @@ void StSafeSave::Commit(SaveFlush flush)
         static const mode_t defaultMode = DefaultFileMode();
         mode_t mode = defaultMode;
         struct stat st;
-        if (mTargetKnown)
-            mode = mTargetMode.value_or(defaultMode);
-        else if (::stat(mTargetPath.c_str(), &st) == 0)
+        if (mTargetKnown && mTargetMode)
+            mode = *mTargetMode;
+        else if (!mTargetKnown && ::stat(mTargetPath.c_str(), &st) == 0)
             mode = st.st_mode & 07777;
+        else if (IsInUsersOwnFolders(mTargetPath))
+            mode = S_IRUSR | S_IWUSR;
         if (::chmod(temp.c_str(), mode) != 0)
             BException::Throw(OSErrFromErrno(errno));
         mTemp.CloseDataFork();

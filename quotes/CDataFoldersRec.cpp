@@ -7,6 +7,9 @@
 #include "foundation/FileDamage.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/ProcessContext.h"
+#include "foundation/UserFolders.h"
+
+#include <sys/stat.h>
 
 #include <system_error>
 
@@ -80,7 +83,7 @@ fs::path ReplaceRoot(const fs::path& home, const fs::path& item)
             ThrowUnusable(item, vexil::kFileOpRenaming);
     }
     const fs::path root = home / vexil::kDataRootName;
-    if (!fs::create_directory(root, ec) || ec)
+    if (::mkdir(root.c_str(), vexil::NewFolderMode(root)) != 0)
         ThrowUnusable(root, vexil::kFileOpCreating);
     return root;
 }
@@ -146,8 +149,7 @@ void FindDataFolderRoot(CDataFoldersRec& folders)
 {
     const fs::path home = vexil::ProcessContext::Current().GetDataHome();
     std::error_code ec;
-    fs::create_directories(home, ec);
-    if (ec)
+    if (!vexil::MakeFolders(home, ec))
         ThrowUnusable(home, vexil::kFileOpCreating);
     const fs::path item = vexil::FindChildIgnoringCase(home, vexil::kDataRootName);
     const fs::file_status status = fs::symlink_status(item, ec);

@@ -4,6 +4,7 @@
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/StOpenForRead.h"
+#include "foundation/UserFolders.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QFileAppendHandle.h"
@@ -55,7 +56,8 @@ bool vexil::BeginQuotesSession()
     std::error_code ec;
     const bool unclean = fs::exists(fs::symlink_status(marker, ec));
     if (!unclean) {
-        const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                                vexil::NewFileMode(marker));
         if (fd >= 0) {
             // The marker must outlive a crash of the whole machine, or the check is skipped.
             ::fsync(fd);

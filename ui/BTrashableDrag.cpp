@@ -3,10 +3,14 @@
 #include "foundation/LineEnds.h"
 #include "foundation/ProcessContext.h"
 #include "foundation/TrashFolder.h"
+#include "foundation/UserFolders.h"
 #include "ui/DragFlavors.h"
 
 #include <QMimeData>
 #include <QVariant>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -74,13 +78,18 @@ OSStatus BTrashableDrag::AddStandInFile(QMimeData& drag, const BCFString& name, 
     const fs::path folder = StandInFolder();
     std::error_code error;
     fs::remove_all(folder, error);
-    fs::create_directories(folder, error);
-    if (error)
+    if (!vexil::MakeFolders(folder, error))
         return OSStatus(error.value());
     const fs::path file = folder / StandInName(name);
     {
         std::string bytes = vexil::WithLineFeeds(text.ToUTF8());
         bytes += vexil::kLineEnd;
+        // Made first with its mode: the stream would make it with the umask's.
+        const int fd =
+            ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, vexil::NewFileMode(file));
+        if (fd < 0)
+            return kWriteFailed;
+        ::close(fd);
         std::ofstream out(file, std::ios::binary);
         out.write(bytes.data(), std::streamsize(bytes.size()));
         if (!out)
