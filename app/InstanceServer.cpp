@@ -1,10 +1,14 @@
 #include "app/InstanceServer.h"
 
+#include "app/DataFolderLock.h"
 #include "foundation/HexDigits.h"
+#include "foundation/UserFolders.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
 
@@ -81,57 +85,113 @@ fs::path DocumentPathFromArgument(const std::string& argument)
 
 namespace {
 
-constexpr const char* kSocketFileName = "com.corvane.vexil.instance";
+constexpr const char* kSocketFilePrefix = "com.corvane.vexil.";
+
+QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // Makes the folder (0700) when it is missing and checks that it is a folder of this
 // user's and no link, closing it to others; an empty text when it may hold the socket.
-QString PrepareSocketFolder(const fs::path& folder)
+// A folder in a shared parent (the temporary folder) cannot be cleared by the user.
+QString PrepareSocketFolder(const fs::path& folder, bool shared)
 {
     const QString shown = QString::fromStdString(folder.native());
+    const QString what = QStringLiteral("The folder for its instance socket, %1, ").arg(shown);
+    const QString clear =
+        shared ? QStringLiteral(" It lies in a folder shared by every user, where only its owner or an administrator "
+                                "can remove it: start Vexil from your desktop session, or set XDG_CACHE_HOME to a "
+                                "folder of yours with a shorter path, then start Vexil again.")
+               : QStringLiteral(" It lies in your own cache folder: rename or remove it, then start Vexil again.");
     std::error_code ec;
-    fs::create_directories(folder.parent_path(), ec);
+    MakeFolders(folder.parent_path(), ec);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return QStringLiteral("the folder for its instance socket, %1, cannot be made (%2).")
-            .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+        return what + QStringLiteral("cannot be made (%1). Check that you may write in %2, then start Vexil again.")
+                          .arg(ErrnoText(), QString::fromStdString(folder.parent_path().native()));
     struct stat status{};
     if (::lstat(folder.c_str(), &status) != 0)
-        return QStringLiteral("the folder for its instance socket, %1, cannot be read (%2).")
-            .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+        return what + QStringLiteral("cannot be read (%1).").arg(ErrnoText()) + clear;
     if (S_ISLNK(status.st_mode))
-        return QStringLiteral("the folder for its instance socket, %1, is a symbolic link.").arg(shown);
+        return what + QStringLiteral("is a symbolic link.") + clear;
     if (!S_ISDIR(status.st_mode))
-        return QStringLiteral("the folder for its instance socket, %1, is not a folder.").arg(shown);
+        return what + QStringLiteral("is not a folder.") + clear;
     if (status.st_uid != ::geteuid())
-        return QStringLiteral("the folder for its instance socket, %1, belongs to another user.").arg(shown);
+        return what + QStringLiteral("belongs to another user.") + clear;
     if ((status.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return QStringLiteral("the folder for its instance socket, %1, cannot be closed to other users (%2).")
-            .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+        return what + QStringLiteral("cannot be closed to other users (%1).").arg(ErrnoText()) + clear;
     return {};
 }
 
 } // namespace
 
-InstanceSocketPlace InstanceSocketPlaceFor(const QString& runtimeFolder, const fs::path& cacheFolder,
-                                          const fs::path& shortFolderParent)
+QString RuntimeFolderRefusal(const QString& folder)
 {
-    if (!runtimeFolder.isEmpty())
-        return {runtimeFolder + QLatin1Char('/') + QLatin1String(kSocketFileName), {}};
-    fs::path folder = cacheFolder / "vexil";
-    // The socket's whole path, its terminating NUL included, must fit the address.
-    if ((folder / kSocketFileName).native().size() >= sizeof(sockaddr_un::sun_path))
-        folder = shortFolderParent / ("vexil-" + std::to_string(::geteuid()));
-    const QString problem = PrepareSocketFolder(folder);
-    if (!problem.isEmpty())
-        return {{}, problem};
-    return {QString::fromStdString((folder / kSocketFileName).native()), {}};
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat status{};
+    if (folder.isEmpty() || folder.front() != QLatin1Char('/'))
+        return QStringLiteral("it is not an absolute path");
+    if (::lstat(path.constData(), &status) != 0)
+        return QStringLiteral("it cannot be read (%1)").arg(ErrnoText());
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("it is a symbolic link");
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("it is not a folder");
+    if (status.st_uid != ::geteuid())
+        return QStringLiteral("it belongs to another user");
+    if ((status.st_mode & 07777) != 0700)
+        return QStringLiteral("other users may open it (mode %1)").arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    return {};
 }
 
-InstanceSocketPlace DefaultInstanceSocketPlace()
+std::string DataFolderKey(const fs::path& dataFolder)
 {
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        return InstanceSocketPlaceFor(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), {}, {});
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return InstanceSocketPlaceFor({}, fs::path(cache.toStdString()), "/tmp");
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(dataFolder, ec);
+    const std::string& text = (ec ? dataFolder : canonical).native();
+    // 64-bit FNV-1a: the same key in every process and build.
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : text)
+    {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    std::string key;
+    for (int shift = 60; shift >= 0; shift -= 4)
+        key += "0123456789abcdef"[(hash >> shift) & 0xF];
+    return key;
+}
+
+InstanceSocketPlace InstanceSocketPlaceFor(const QString& runtimeFolder, const fs::path& cacheFolder,
+                                          const fs::path& shortFolderParent, const fs::path& dataFolder)
+{
+    const std::string socketFile = kSocketFilePrefix + DataFolderKey(dataFolder);
+    InstanceSocketPlace place;
+    if (!runtimeFolder.isEmpty())
+    {
+        const QString refusal = RuntimeFolderRefusal(runtimeFolder);
+        if (refusal.isEmpty())
+        {
+            place.folder = runtimeFolder;
+            place.name = runtimeFolder + QLatin1Char('/') + QString::fromStdString(socketFile);
+            return place;
+        }
+        place.note = QStringLiteral("Vexil does not use the runtime folder %1 (XDG_RUNTIME_DIR): %2.")
+                         .arg(runtimeFolder, refusal);
+    }
+    fs::path folder = cacheFolder / "vexil";
+    // The socket's whole path, its terminating NUL included, must fit the address.
+    const bool shared = (folder / socketFile).native().size() >= sizeof(sockaddr_un::sun_path);
+    if (shared)
+        folder = shortFolderParent / ("vexil-" + std::to_string(::geteuid()));
+    place.problem = PrepareSocketFolder(folder, shared);
+    if (!place.problem.isEmpty())
+        return place;
+    place.folder = QString::fromStdString(folder.native());
+    place.name = QString::fromStdString((folder / socketFile).native());
+    return place;
+}
+
+InstanceSocketPlace DefaultInstanceSocketPlace(const fs::path& dataFolder)
+{
+    return InstanceSocketPlaceFor(qEnvironmentVariable("XDG_RUNTIME_DIR"), UserCacheHome(), "/tmp", dataFolder);
 }
 
 std::vector<uint8_t> EncodeOpenRequest(const DocumentList& files)
@@ -184,8 +244,11 @@ OpenRequestStatus DecodeOpenRequest(const std::vector<uint8_t>& bytes, DocumentL
     return OpenRequestStatus::kComplete;
 }
 
-ForwardResult ForwardToRunningInstance(const QString& name, const DocumentList& files, int timeoutMs)
+ForwardResult ForwardToRunningInstance(const QString& name, const DocumentList& files, int timeoutMs,
+                                       int answerTimeoutMs)
 {
+    if (answerTimeoutMs < 0)
+        answerTimeoutMs = timeoutMs;
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs))
@@ -195,11 +258,46 @@ ForwardResult ForwardToRunningInstance(const QString& name, const DocumentList& 
     if (!socket.waitForBytesWritten(timeoutMs))
         return ForwardResult::kFailed;
     while (socket.bytesAvailable() < 1)
-        if (!socket.waitForReadyRead(timeoutMs))
+        if (!socket.waitForReadyRead(answerTimeoutMs))
             return ForwardResult::kFailed;
     char answer = 0;
     return socket.read(&answer, 1) == 1 && answer == kAcknowledgement ? ForwardResult::kForwarded
                                                                      : ForwardResult::kFailed;
+}
+
+ClaimResult ClaimDataFolder(DataFolderLock& lock, const DocumentList& files, int waitMs, int answerMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;)
+    {
+        switch (lock.TryTake())
+        {
+        case DataFolderLock::State::kHeld:
+            return ClaimResult::kHolder;
+        case DataFolderLock::State::kUnusable:
+            return ClaimResult::kUnusable;
+        case DataFolderLock::State::kHeldByAnother:
+            break;
+        }
+        // Empty while the holder has not begun to listen.
+        const std::string socket = lock.RecordedSocket();
+        if (!socket.empty())
+        {
+            switch (ForwardToRunningInstance(QString::fromStdString(socket), files, 1000, answerMs))
+            {
+            case ForwardResult::kForwarded:
+                return ClaimResult::kForwarded;
+            case ForwardResult::kFailed:
+                return ClaimResult::kNoAnswer;
+            case ForwardResult::kNoInstance:
+                break;
+            }
+        }
+        if (clock.elapsed() >= waitMs)
+            return ClaimResult::kNoAnswer;
+        QThread::msleep(20);
+    }
 }
 
 InstanceServer::InstanceServer(Opener opener) : mOpener(std::move(opener)) {}

@@ -1,5 +1,6 @@
 #include "app/InstanceServer.h"
 
+#include "tests/app/ProgramProcessSupport.h"
 #include "tests/app/SecondStartSupport.h"
 #include "tests/foundation/TestEnvironment.h"
 #include "tests/ui/WindowControllerTestSupport.h"
@@ -160,32 +161,35 @@ TEST_F(InstanceServerTest, WithoutARuntimeFolderTheSocketLivesInOneFolderOfTheUs
 {
     const fs::path root = Environment().Root();
     const fs::path cache = root / "cache";
-    const std::string socketFile = "com.corvane.vexil.instance";
-    const auto modeOf = [](const fs::path& path) {
-        struct stat status{};
-        return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0u;
-    };
+    const fs::path data = root / "data" / "Vexil";
+    const std::string socketFile = "com.corvane.vexil." + DataFolderKey(data);
 
-    // A session's runtime folder is taken as it is.
-    EXPECT_EQ(InstanceSocketPlaceFor(QStringLiteral("/run/user/7"), cache, root).name,
-              QStringLiteral("/run/user/7/com.corvane.vexil.instance"));
+    // A session's runtime folder of the user's own, closed to others, is taken as it is.
+    const fs::path runtime = root / "runtime";
+    fs::create_directory(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    const QString runtimeName = QString::fromStdString(runtime.native());
+    const InstanceSocketPlace session = InstanceSocketPlaceFor(runtimeName, cache, root, data);
+    EXPECT_EQ(session.name.toStdString(), (runtime / socketFile).native());
+    EXPECT_EQ(session.folder, runtimeName);
+    EXPECT_TRUE(session.note.isEmpty());
     EXPECT_FALSE(fs::exists(cache));
 
     // Without one: the same fixed folder at every start, made and kept closed to others.
-    const InstanceSocketPlace first = InstanceSocketPlaceFor({}, cache, root);
+    const InstanceSocketPlace first = InstanceSocketPlaceFor({}, cache, root, data);
     EXPECT_EQ(first.problem, QString());
     EXPECT_EQ(first.name.toStdString(), (cache / "vexil" / socketFile).native());
-    EXPECT_EQ(modeOf(cache / "vexil"), 0700u);
+    EXPECT_EQ(FileMode(cache / "vexil"), 0700u);
     ::chmod((cache / "vexil").c_str(), 0755);
-    EXPECT_EQ(InstanceSocketPlaceFor({}, cache, root).name, first.name);
-    EXPECT_EQ(modeOf(cache / "vexil"), 0700u);
+    EXPECT_EQ(InstanceSocketPlaceFor({}, cache, root, data).name, first.name);
+    EXPECT_EQ(FileMode(cache / "vexil"), 0700u);
 
     // A cache folder so deep that the socket's path would not fit its address.
     const fs::path deep = root / std::string(100, 'd');
-    const InstanceSocketPlace shortPlace = InstanceSocketPlaceFor({}, deep, root);
+    const InstanceSocketPlace shortPlace = InstanceSocketPlaceFor({}, deep, root, data);
     const fs::path shortFolder = root / ("vexil-" + std::to_string(::geteuid()));
     EXPECT_EQ(shortPlace.name.toStdString(), (shortFolder / socketFile).native());
-    EXPECT_EQ(modeOf(shortFolder), 0700u);
+    EXPECT_EQ(FileMode(shortFolder), 0700u);
 
     // A second start finds the first instance there, and only the serving instance
     // removes the socket when it ends.
@@ -198,7 +202,8 @@ TEST_F(InstanceServerTest, WithoutARuntimeFolderTheSocketLivesInOneFolderOfTheUs
     }
     EXPECT_FALSE(fs::exists(first.name.toStdString()));
 
-    // Folders that are not safely the user's own are refused, saying why.
+    // Folders that are not safely the user's own are refused, saying why and what the
+    // user can do about it.
     struct Case
     {
         const char* name;
@@ -218,10 +223,99 @@ TEST_F(InstanceServerTest, WithoutARuntimeFolderTheSocketLivesInOneFolderOfTheUs
         c.make(otherCache / "vexil");
         if (std::string(c.name) == "another user's" && ::geteuid() != 0)
             continue;   // only root can give a folder away
-        const InstanceSocketPlace refused = InstanceSocketPlaceFor({}, otherCache, root);
+        const InstanceSocketPlace refused = InstanceSocketPlaceFor({}, otherCache, root, data);
         EXPECT_TRUE(refused.name.isEmpty());
         EXPECT_TRUE(refused.problem.contains(QLatin1String(c.says))) << refused.problem.toStdString();
+        // The folder lies in the user's own cache folder: the advice is to move it away.
+        EXPECT_TRUE(refused.problem.contains(QLatin1String("rename or remove it"))) << refused.problem.toStdString();
     }
+}
+
+// A runtime folder that is not the user's own and closed to others is never used: the
+// socket goes to the user's own folder, as without one, and the runtime folder is left
+// as it was.
+TEST_F(InstanceServerTest, ARuntimeFolderOthersCanReachIsNeverUsed)
+{
+    const fs::path root = Environment().Root();
+    const fs::path cache = root / "cache";
+    const fs::path data = root / "data" / "Vexil";
+    const fs::path own = cache / "vexil" / ("com.corvane.vexil." + DataFolderKey(data));
+    const fs::path closed = root / "closed";
+    fs::create_directory(closed);
+    ::chmod(closed.c_str(), 0700);
+    struct Case
+    {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* says;
+        bool needsRoot;   // only root can give a folder to another user
+    } const cases[] = {
+        {"open to others", [](const fs::path& at) { fs::create_directory(at); ::chmod(at.c_str(), 0755); },
+         "other users may open it (mode 0755)", false},
+        {"another user's",
+         [](const fs::path& at) {
+             fs::create_directory(at);
+             ::chmod(at.c_str(), 0700);
+             static_cast<void>(::chown(at.c_str(), 65534, 65534));
+         },
+         "belongs to another user", true},
+        {"a link to a closed folder", [&](const fs::path& at) { fs::create_directory_symlink(closed, at); },
+         "is a symbolic link", false},
+        {"a file", [](const fs::path& at) { std::ofstream(at) << "x"; }, "is not a folder", false},
+        {"missing", [](const fs::path&) {}, "cannot be read", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        const fs::path runtime = root / ("runtime " + std::string(c.name));
+        c.make(runtime);
+        const mode_t before = FileMode(runtime);
+        const InstanceSocketPlace place =
+            InstanceSocketPlaceFor(QString::fromStdString(runtime.native()), cache, root, data);
+        EXPECT_EQ(place.name.toStdString(), own.native());
+        EXPECT_TRUE(place.note.contains(QString::fromStdString(runtime.native()))) << place.note.toStdString();
+        EXPECT_TRUE(place.note.contains(QLatin1String(c.says))) << place.note.toStdString();
+        EXPECT_EQ(FileMode(runtime), before);
+        std::error_code ec;
+        EXPECT_TRUE(!fs::is_directory(runtime, ec) || fs::is_empty(runtime, ec));
+    }
+
+    // Where the user's own folder lies in the shared temporary folder and another user
+    // holds its name, the advice is one the user can follow there.
+    if (::geteuid() == 0)
+    {
+        const fs::path deep = root / std::string(100, 'd');
+        const fs::path shortFolder = root / ("vexil-" + std::to_string(::geteuid()));
+        fs::create_directory(shortFolder);
+        static_cast<void>(::chown(shortFolder.c_str(), 65534, 65534));
+        const InstanceSocketPlace refused = InstanceSocketPlaceFor({}, deep, root, data);
+        EXPECT_TRUE(refused.name.isEmpty());
+        EXPECT_TRUE(refused.problem.contains(QLatin1String("only its owner or an administrator can remove it")))
+            << refused.problem.toStdString();
+        EXPECT_TRUE(refused.problem.contains(QLatin1String("set XDG_CACHE_HOME"))) << refused.problem.toStdString();
+    }
+}
+
+// Two data folders sharing one runtime folder meet at two sockets; one data folder
+// reached through a link is the same data folder.
+TEST_F(InstanceServerTest, EachDataFolderHasASocketOfItsOwn)
+{
+    const fs::path root = Environment().Root();
+    const fs::path runtime = root / "runtime";
+    fs::create_directory(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    const QString folder = QString::fromStdString(runtime.native());
+    fs::create_directories(root / "one" / "Vexil");
+    fs::create_directories(root / "two" / "Vexil");
+    fs::create_directory_symlink(root / "one", root / "link");
+    const auto nameFor = [&](const char* home) {
+        return InstanceSocketPlaceFor(folder, {}, {}, root / home / "Vexil").name;
+    };
+    EXPECT_NE(nameFor("one"), nameFor("two"));
+    EXPECT_EQ(nameFor("link"), nameFor("one"));
+    EXPECT_TRUE(nameFor("one").startsWith(folder + QStringLiteral("/com.corvane.vexil.")));
 }
 
 } // namespace

@@ -11,19 +11,27 @@
 
 #include <chrono>
 #include <future>
+#include <utility>
 
 namespace vexil::test {
 
-inline ForwardResult ForwardFromSecondStart(const QString& name, const DocumentList& files)
+// Runs work on another thread (it blocks, as a second start does) while this thread
+// runs the event loop, so that the running instance's server answers; answers work's.
+template <class Work>
+auto WhileEventsRun(Work work) -> decltype(work())
 {
-    std::future<ForwardResult> sent =
-        std::async(std::launch::async, [name, files] { return ForwardToRunningInstance(name, files, 5000); });
+    auto done = std::async(std::launch::async, std::move(work));
     QElapsedTimer clock;
     clock.start();
-    while (sent.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && clock.elapsed() < 10000)
+    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && clock.elapsed() < 20000)
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    return sent.get();
+    return done.get();
+}
+
+inline ForwardResult ForwardFromSecondStart(const QString& name, const DocumentList& files)
+{
+    return WhileEventsRun([name, files] { return ForwardToRunningInstance(name, files, 5000); });
 }
 
 } // namespace vexil::test
