@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -53,6 +53,19 @@ int Refuse(const QString& why)
         alert.exec();
     }
     return 1;
+}
+
+// Where something other than a folder had the data folder's name, the lock was taken
+// beside it and start-up has made the data folder anew: the new one is marked too, as
+// later starts look there. Nothing when the lock already lies in the data folder.
+std::unique_ptr<vexil::DataFolderLock> MarkMadeDataFolder(const vexil::DataFolderLock& lock, const QString& socket)
+{
+    auto made = std::make_unique<vexil::DataFolderLock>(vexil::UserDataHome());
+    if (made->Folder().empty() || made->Folder() == lock.Folder())
+        return nullptr;
+    if (made->TryTake() != vexil::DataFolderLock::State::kHeld || !made->RecordSocket(socket.toStdString()))
+        return nullptr;
+    return made;
 }
 
 } // namespace
@@ -132,9 +145,15 @@ int main(int argc, char** argv)
     vexil::RegisterApplicationParts();
 
     bool failed = false;
+    std::unique_ptr<vexil::DataFolderLock> madeLock;
     {
         CVexilVoskApp application;
         running = &application;
+        // On the first turn of the event loop, once start-up has made the data folder.
+        QTimer::singleShot(0, &instances, [&] {
+            if (running && !running->StartupFailed())
+                madeLock = MarkMadeDataFolder(lock, place.name);
+        });
         application.SetStartupDocuments(std::move(files));
         application.Run();
         failed = application.StartupFailed();

@@ -123,6 +123,26 @@ TEST_F(SecondStartTest, ARuntimeFolderOthersCanReachIsNeverUsed)
     EXPECT_NE(running->readAllStandardError().indexOf("other users may open it (mode 0755)"), -1);
 }
 
+// Something other than a folder has the data folder's name: the lock is taken beside
+// it, and once start-up has made the data folder anew, there too, where later starts
+// look.
+TEST_F(SecondStartTest, ADataFolderMadeAnewAtStartUpLeadsToTheRunningProgram)
+{
+    const Session session = MakeNamedSession("home", true);
+    fs::create_directories(session.Data());
+    std::ofstream(session.DataFolder()) << "not a folder";
+    const std::unique_ptr<QProcess> running = StartProgram(session.Environment(), {});
+    ASSERT_TRUE(WaitFor([&] { return ServesDataFolder(session, *running); }, kProgramStartMs));
+    EXPECT_EQ(LockHolder(session.Data() / kDataFolderLockName), running->processId());
+
+    const std::unique_ptr<QProcess> later =
+        StartProgram(session.Environment(), {QString::fromStdString(MakeQuotes("q.txt").native())});
+    ASSERT_TRUE(later->waitForFinished(kProgramStartMs));
+    EXPECT_EQ(later->exitCode(), 0) << later->readAllStandardError().toStdString();
+    EXPECT_EQ(running->state(), QProcess::Running);
+    EndProgram(*running);
+}
+
 // The lock held by a process that does not take the files (hung, or another program's
 // left socket): the start says so, with what the user can do, and ends without
 // touching the data folder; without a display, on the standard error only.
