@@ -65,9 +65,20 @@ protected:
     OSType GetCommand() const { return mCommand; }
 
 private:
+    class ControlFilter;
+
     OSStatus HandleCommand(vexil::Event& event);
     OSStatus HandleDatabaseChanged(vexil::Event& event);
     void ShowMenu();
+    // Chooses, through its item's command, the choosable item step places after the
+    // chosen one (before it when negative), stopping at the first and the last; from
+    // no chosen item, a step forward chooses the first. Nothing when that is the
+    // chosen item already.
+    void ChooseByStep(int32_t step);
+    // Chooses, through its item's command, the first choosable item whose name starts
+    // with prefix (case ignored), looking after the chosen one first unless
+    // includeChosen; answers whether one was found.
+    bool ChooseByPrefix(const BCFString& prefix, bool includeChosen);
     void SetFirstItemText(const BCFString& text);
 
     BPopupMenu mPopup;
@@ -76,5 +87,5 @@ private:
     bool mSaveLocation = false;
     TEventHandler<CFileBrowserPopupMenu, BEventHandler> mCommandHandler;
     TEventHandler<CFileBrowserPopupMenu, BEventHandler> mDatabaseHandler;
-    std::unique_ptr<QObject> mClickFilter;
+    std::unique_ptr<QObject> mControlFilter;
 };
