@@ -12,6 +12,7 @@
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
 #include "ui/BWindowPlacement.h"
+#include "ui/EventCodes.h"
 #include "ui/FloaterPanels.h"
 
 #include "ui_FileBrowser.h"
@@ -323,6 +324,17 @@ OSStatus CFileBrowserWindow::DoBrowserNotification(uint32_t code, ControlRef, ui
     default:
         return vexil::kEventNotHandledErr;
     }
+}
+
+OSStatus CFileBrowserWindow::DoTextInput(BCarbonEvent event, UniChar character, uint8_t characterCode,
+                                         uint32_t modifiers, bool repeat)
+{
+    const bool openKey = characterCode == vexil::kReturnKey || characterCode == vexil::kEnterKey;
+    if (!openKey || modifiers != 0 || repeat || !mList.HasFocus() || mList.IsEditing() ||
+        mList.GetSelectedCount() == 0)
+        return BWindowController::DoTextInput(event, character, characterCode, modifiers, repeat);
+    OpenSelection();
+    return noErr;
 }
 
 OSStatus CFileBrowserWindow::DoBrowserGetItemData(ControlRef, uint32_t item, uint32_t property, void* itemData)
