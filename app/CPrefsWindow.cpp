@@ -13,9 +13,13 @@
 #include "ui/BWindow.h"
 #include "ui/BWindowPlacement.h"
 
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QList>
 #include <QMenuBar>
+#include <QObject>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QWidget>
 
 #include <algorithm>
@@ -98,6 +102,16 @@ void CPrefsWindow::DefineWidgets()
     mHeader->Place(true, true, false, true);
     for (auto& item : mItems)
         item->CreateInWindowAt(HIRect{{0, 0}, {10, 10}}, window, 0, false, true, true);
+    // The panels change from the keyboard as the tabs of a desktop's dialogs do.
+    const auto stepKeys = [this, window](QList<QKeySequence> keys, int step) {
+        auto* shortcut = new QShortcut(window);
+        shortcut->setKeys(keys);
+        QObject::connect(shortcut, &QShortcut::activated, window, [this, step] { StepPanel(step); });
+    };
+    stepKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    stepKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+              QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+             -1);
 }
 
 void CPrefsWindow::SetWidgets()
@@ -204,6 +218,29 @@ void CPrefsWindow::ShowPanel(OSType panel)
 
     LoadPanel();
     mItems[size_t(rec - kPanels)]->SetSelected(true, true);
+}
+
+void CPrefsWindow::StepPanel(int step)
+{
+    const PanelRec* rec = FindPanel(mPanel);
+    const int count = int(std::size(kPanels));
+    const int at = rec != nullptr ? int(rec - kPanels) : 0;
+    ShowPanel(kPanels[((at + step) % count + count) % count].panel);
+    WindowRef window = GetWindowRef();
+    const auto inPanel = [](const QWidget* widget) {
+        for (; widget != nullptr && !widget->isWindow(); widget = widget->parentWidget())
+            if (const int id = widget->property("controlId").toInt(); id >= kFirstPanelControl && id <= kLastPanelControl)
+                return true;
+        return false;
+    };
+    if (inPanel(window->focusWidget()))
+        return;
+    for (QWidget* next = window->nextInFocusChain(); next != nullptr && next != window; next = next->nextInFocusChain())
+        if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus) != 0 && inPanel(next))
+        {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void CPrefsWindow::LoadPanel()

@@ -63,6 +63,10 @@ public:
     // Replaces the panel's controls by those of panel (nothing when it is shown already);
     // the window keeps its top-left corner and is at least 412 wide.
     void ShowPanel(OSType panel);
+    // Shows the panel step places along the toolbar from the current one, going round
+    // from the last to the first; the keys go to the panel's first control unless the
+    // panel gave them to one of its own.
+    void StepPanel(int step);
 
 private:
     void LoadPanel();
