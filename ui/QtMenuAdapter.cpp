@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeySequence>
 #include <QLayout>
 #include <QIcon>
+#include <QLineEdit>
 #include <QList>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +26,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -61,7 +64,10 @@ private:
     QMenuBar& mBar;
 };
 
-// Remembers which widget had the focus when the bar took it from the keyboard.
+// Remembers which widget had the focus when the bar took it from the keyboard. A
+// one-line field drops its selection when the bar takes the focus; the Edit menu
+// opened from the keyboard serves that field, and the user finds the selection again
+// when the menus close, so it is put back at once.
 class MenuBarFocusMemory : public QObject
 {
 public:
@@ -70,12 +76,46 @@ public:
         QObject::connect(qApp, &QApplication::focusChanged, this, [this, &bar](QWidget* old, QWidget* now) {
             // The bar's own menus take the focus from it while they are open; only
             // a change to the bar says where it came from.
-            if (now == &bar)
+            if (now == &bar) {
                 mBefore = old;
+                RestoreSelection();
+            } else if (auto* field = qobject_cast<QLineEdit*>(now); field != nullptr && field->window() == bar.window()) {
+                field->installEventFilter(this);
+            }
         });
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusOut || static_cast<QFocusEvent*>(event)->reason() != Qt::MenuBarFocusReason)
+            return false;
+        mField = qobject_cast<QLineEdit*>(watched);
+        if (mField != nullptr) {
+            mStart = mField->selectionStart();
+            mLength = mField->selectionLength();
+            mCursorAtStart = mField->cursorPosition() == mStart;
+        }
+        return false;
+    }
+
     QPointer<QWidget> mBefore;
+
+private:
+    void RestoreSelection()
+    {
+        const QPointer<QLineEdit> field = std::exchange(mField, nullptr);
+        if (field == nullptr || field != mBefore || mLength <= 0 || field->hasSelectedText())
+            return;
+        if (mCursorAtStart)
+            field->setSelection(mStart + mLength, -mLength);
+        else
+            field->setSelection(mStart, mLength);
+    }
+
+    QPointer<QLineEdit> mField;
+    int mStart = 0;
+    int mLength = 0;
+    bool mCursorAtStart = false;
 };
 
 // The size of the action's picture when it is larger than the style's menu icons.
