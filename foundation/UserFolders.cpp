@@ -2,6 +2,7 @@
 
 #include "foundation/ProcessContext.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +126,23 @@ bool MakeFolders(const fs::path& path, std::error_code& ec)
         return false;
     }
     return true;
+}
+
+bool MakeFileIfMissing(const fs::path& file)
+{
+    std::error_code ec;
+    if (!MakeFolders(file.parent_path(), ec))
+        return false;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, NewFileMode(file));
+    if (fd >= 0)
+        return ::close(fd) == 0;
+    return errno == EEXIST;
+}
+
+fs::path QtSharedSettingsFile()
+{
+    const fs::path config = ProcessContext::Exists() ? ProcessContext::Current().GetConfigHome() : UserConfigHome();
+    return config / "QtProject.conf";
 }
 
 } // namespace vexil

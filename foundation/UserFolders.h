@@ -35,4 +35,13 @@ mode_t NewFileMode(const std::filesystem::path& path);
 // when path is a folder afterwards. ec holds the failure.
 bool MakeFolders(const std::filesystem::path& path, std::error_code& ec);
 
+// Makes the file empty, with NewFileMode, when nothing has its name (its folders as
+// MakeFolders does), so that a library writing it later keeps that mode; true when it
+// is there afterwards. An existing file is left as it is.
+bool MakeFileIfMissing(const std::filesystem::path& file);
+
+// The settings file in which Qt keeps its own dialogs' state for every Qt program of
+// the user (made with the umask's mode when Qt makes it).
+std::filesystem::path QtSharedSettingsFile();
+
 } // namespace vexil

@@ -3,6 +3,7 @@
 #include "foundation/BException.h"
 #include "foundation/BFileHeader.h"
 #include "foundation/FolderWalk.h"
+#include "foundation/UserFolders.h"
 #include "ui/BApplication.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/NavDialogScript.h"
@@ -274,6 +275,9 @@ void BNavSvc::ShowQtDialog()
 
 void BNavSvc::ShowFileDialog()
 {
+    // The dialog writes the folders it visited into Qt's settings file in the user's
+    // configuration folder; made first, that file is closed to other users.
+    vexil::MakeFileIfMissing(vexil::QtSharedSettingsFile());
     auto* dialog = new QFileDialog(mOptions.parentWindow);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     if (const auto start = GetStartFolder())

@@ -14,8 +14,11 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -179,6 +182,38 @@ TEST_F(FileDialogTest, QtDialogsAreNonNativeWindowModalAndAnswerCancel)
     EXPECT_EQ(mReplies.actions, (std::vector<uint32_t>{kNavUserActionSaveChanges, kNavDialogEnded}));
     target->RemoveHandler(&mReplies);
     test::FlushDeferredDeletes();
+}
+
+// The dialog writes the folders it visited into Qt's own settings file in the user's
+// configuration folder: one made for it is closed to other users whatever the umask,
+// one that was there keeps its mode.
+TEST_F(FileDialogTest, QtsSettingsFileIsClosedToOthersWhenMadeForTheDialog)
+{
+    const mode_t oldMask = ::umask(022);
+    const fs::path settings = Environment().ConfigHome() / "QtProject.conf";
+    for (const mode_t before : {mode_t(0), mode_t(0644)})
+    {
+        SCOPED_TRACE(before);
+        fs::remove(settings);
+        if (before != 0)
+        {
+            std::ofstream(settings) << "";
+            fs::permissions(settings, fs::perms(before));
+        }
+        QWidget parent;
+        parent.show();
+        auto* save = new BNavSvc(&parent);
+        save->PutFile(FourCharCode("TDoc"), FourCharCode("VXLa"));
+        auto* fileDialog = qobject_cast<QFileDialog*>(save->GetWindow());
+        ASSERT_NE(fileDialog, nullptr);
+        fileDialog->reject();
+        FlushDeferredDeletes();
+        std::ifstream in(settings);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("[FileDialog]"), std::string::npos) << "Qt wrote elsewhere: the test shows nothing";
+        EXPECT_EQ(fs::status(settings).permissions(), fs::perms(before != 0 ? before : 0600));
+    }
+    ::umask(oldMask);
 }
 
 TEST_F(FileDialogTest, TheReplyExistsOnlyDuringItsReport)
