@@ -51,6 +51,10 @@ public:
     // When set, entering and leaving the item while a click is tracked are reported
     // (kEventToolbarItemTracking).
     void SetReportTracking(bool report) { mReportTracking = report; }
+    // Whether Tab stops on the item: while it has the keys it shows a focus frame,
+    // and Space, Return and Enter send its command as a click does (an item with a
+    // menu takes no keys). Off until set.
+    void SetTakesKeys(bool takes);
     bool IsMenuShowing() const { return mMenuShowing; }
     const BCFString& GetLabel() const { return mLabel; }
     const IconRef& GetIcon() const { return mIcon; }
@@ -72,6 +76,7 @@ public:
 
 private:
     class Tracking;
+    class KeyFilter;
 
     void ReportInside(bool inside);
     void DrawLabelLine(CGContextRef context, const BCFString& line, float y, bool pressed);

@@ -315,7 +315,8 @@ TEST_F(KeyboardReachDesktopTest, ReturnInTheDatabaseWindowOpensTheSelectedChart)
 // Preferences by keys alone: Ctrl+Tab and Ctrl+PageDown reach every pane in turn, and
 // a setting changed there with the keys (Space on a box, an arrow on a pop-up, a
 // typed digit) is what the pane shows when the window is opened again and the panes
-// are gone through backwards with Ctrl+Shift+Tab and Ctrl+PageUp.
+// are gone through backwards with Ctrl+Shift+Tab and Ctrl+PageUp. Tab also reaches
+// the panes' buttons, which Space presses.
 TEST_F(KeyboardReachDesktopTest, EveryPreferencesPaneIsReachedAndChangedByKeys)
 {
     // Something for the template and view pop-ups to choose.
@@ -409,6 +410,21 @@ TEST_F(KeyboardReachDesktopTest, EveryPreferencesPaneIsReachedAndChangedByKeys)
         ASSERT_NE(control, nullptr) << id;
         EXPECT_EQ(stateOf(control), state) << id;
     }
+
+    // Tab stops on the panes' toolbar buttons too; Space on one shows its pane.
+    const auto onDates = [] {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr && focus->property("commandID").toUInt() == kPrefsPanelDates;
+    };
+    for (int tab = 0; tab < 40 && !onDates(); ++tab) {
+        QWidget* focus = QApplication::focusWidget();
+        XKey(QStringLiteral("Tab"));
+        (void)VEXIL_WAIT_FOR(QApplication::focusWidget() != focus);
+    }
+    ASSERT_TRUE(onDates());
+    SaveWidgetPicture(window, Environment().ArtefactFile("prefs-pane-button-focused.png"));
+    XKey(QStringLiteral("space"));
+    EXPECT_WAIT(prefs->GetPanel() == kPrefsPanelDates);
 }
 
 } // namespace
