@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -121,6 +122,40 @@ TEST_F(SecondStartTest, ARuntimeFolderOthersCanReachIsNeverUsed)
     EXPECT_EQ(later->exitCode(), 0) << later->readAllStandardError().toStdString();
     EndProgram(*running);
     EXPECT_NE(running->readAllStandardError().indexOf("other users may open it (mode 0755)"), -1);
+}
+
+// The program itself, started fresh with the usual umask: the data folder it makes
+// before anything else, its lock, the folder of its socket and what start-up writes
+// are closed to other users.
+TEST_F(SecondStartTest, AFreshStartKeepsWhatItMakesToItsUser)
+{
+    const Session session = MakeNamedSession("home", false);
+    std::unique_ptr<QProcess> running;
+    {
+        const ScopedUmask mask(022);
+        running = StartProgram(session.Environment(), {});
+    }
+    ASSERT_TRUE(WaitFor([&] { return ServesDataFolder(session, *running); }, kProgramStartMs));
+    // The deferred start-up's first-run work has written the holiday list.
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(session.DataFolder() / "Utils" / "Holidays"); }, kProgramStartMs));
+    std::vector<std::string> open;
+    for (const char* folder : {"data", "cache"})
+    {
+        // The program goes on writing: a save's temporary may go while it is listed.
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(session.home / folder, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        {
+            const mode_t wanted = it->is_directory(ec) ? 0700 : 0600;
+            const mode_t mode = FileMode(it->path());
+            if (!it->is_socket(ec) && mode != 0 && mode != wanted)
+                open.push_back(it->path().native());
+        }
+    }
+    EXPECT_EQ(open, std::vector<std::string>{});
+    EXPECT_EQ(FileMode(session.Data()), 0700u);
+    EXPECT_EQ(FileMode(session.home / "cache" / "vexil"), 0700u);
+    EndProgram(*running);
 }
 
 // Something other than a folder has the data folder's name: the lock is taken beside
