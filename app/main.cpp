@@ -11,12 +11,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <QtGlobal>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -67,6 +68,41 @@ std::unique_ptr<vexil::DataFolderLock> MarkMadeDataFolder(const vexil::DataFolde
         return nullptr;
     return made;
 }
+
+// The application as this program runs it. Files another start hands over before the
+// deferred start-up has run (a start-up alert runs the event loop early, before the
+// data folder is made) wait until it has.
+class RunningApplication : public CVexilVoskApp
+{
+public:
+    explicit RunningApplication(std::function<void()> started) : mStarted(std::move(started)) {}
+
+    void OpenForwarded(const DocumentList& files)
+    {
+        if (StartupFailed())
+            return;
+        if (!mStartedUp)
+            mWaiting.insert(mWaiting.end(), files.begin(), files.end());
+        else
+            HandleEventByNumber(kAEOpenDocuments, &files);
+    }
+
+    void DeferredStartup() override
+    {
+        CVexilVoskApp::DeferredStartup();
+        mStartedUp = true;
+        mStarted();
+        if (mWaiting.empty())
+            return;
+        const DocumentList files = std::exchange(mWaiting, {});
+        HandleEventByNumber(kAEOpenDocuments, &files);
+    }
+
+private:
+    std::function<void()> mStarted;
+    DocumentList mWaiting;
+    bool mStartedUp = false;
+};
 
 } // namespace
 
@@ -128,10 +164,10 @@ int main(int argc, char** argv)
 
     // Listening before anything else, so that a start at the same instant reaches this
     // program; what it sends opens once start-up is through.
-    CVexilVoskApp* running = nullptr;
+    RunningApplication* running = nullptr;
     vexil::InstanceServer instances([&running](const DocumentList& forwarded) {
-        if (running && !running->StartupFailed())
-            running->HandleEventByNumber(kAEOpenDocuments, &forwarded);
+        if (running)
+            running->OpenForwarded(forwarded);
     });
     if (!instances.Listen(place.name) || !lock.RecordSocket(place.name.toStdString()))
         return Refuse(QStringLiteral("it cannot listen for files on %1. Quit any other Vexil that is running, then "
@@ -147,13 +183,8 @@ int main(int argc, char** argv)
     bool failed = false;
     std::unique_ptr<vexil::DataFolderLock> madeLock;
     {
-        CVexilVoskApp application;
+        RunningApplication application([&] { madeLock = MarkMadeDataFolder(lock, place.name); });
         running = &application;
-        // On the first turn of the event loop, once start-up has made the data folder.
-        QTimer::singleShot(0, &instances, [&] {
-            if (running && !running->StartupFailed())
-                madeLock = MarkMadeDataFolder(lock, place.name);
-        });
         application.SetStartupDocuments(std::move(files));
         application.Run();
         failed = application.StartupFailed();
