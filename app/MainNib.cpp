@@ -123,6 +123,11 @@ std::shared_ptr<MenuModel> MakeMainMenuBar()
                             {"Download Ticker", "DDwT"},
                             {"Notes for Ticker", "NotT"},
                             kSeparator,
+                            // The front quote editor's (the adjustment named by the
+                            // file's security type) and the database window's.
+                            {"Split...", "SplQ"},
+                            {"Edit Quote File Specs...", "EdtQ"},
+                            kSeparator,
                             {"Holidays", "HOLI"},
                             {"Ticker Mappings", "MAPS"},
                             kSeparator,
@@ -142,11 +147,16 @@ std::shared_ptr<MenuModel> MakeMainMenuBar()
                             kSeparator,
                             {"Show Toolbar", "ChTc"},
                             {"Show Content List", "CNav"},
-                            // The zoom's key lives here only: a key on two actions of
-                            // one window (the chart's layout menus also list the zoom)
-                            // fires neither.
+                            // The zoom's key is taken here only: a key on two actions
+                            // of one window fires neither, so the chart's layout menus
+                            // (Layout below, the toolbar's) only show it.
                             {"Zoom to 1x1", "CZm1", {Key(u'1')}},
                             {"Text Tool", "ATxt"},
+                            // The chart fills these three with its layouts, indicator
+                            // kinds and templates (saving one included), as on its toolbar.
+                            {"Layout", "CLay"},
+                            {"Add Indicator", "AInP"},
+                            {"Template", "ATpP"},
                             {"Show Database", "Shfb"},
                             kSeparator,
                             {"Chart Templates", "CHTM"},

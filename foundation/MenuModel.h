@@ -43,6 +43,9 @@ struct MenuItem
     std::map<OSType, std::vector<uint8_t>> properties;   // tagged data the owner keeps with the item
     std::shared_ptr<const void> icon;     // the window layer's icon, opaque here; null: none
     std::vector<MenuKey> keys;            // key equivalents, the first one shown in the menu
+    bool keysShownOnly = false;           // the first key is shown but not taken: another item of the
+                                          // window with the same command takes it (a key on two
+                                          // actions of one window fires neither)
     bool hidden = false;                  // kept in the model (and asked its status) but not shown
 };
 

@@ -248,10 +248,16 @@ void AddItems(QWidget& container, const std::shared_ptr<vexil::MenuModel>& model
             container.addAction(submenu->menuAction());
             continue;
         }
-        auto* action = new QAction(vexil::MenuItemTitle(item), &container);
+        QString title = vexil::MenuItemTitle(item);
+        const QList<QKeySequence> keys = KeySequences(item.keys);
+        // A menu draws what follows a tab as the item's key.
+        if (item.keysShownOnly && !keys.isEmpty())
+            title += QLatin1Char('\t') + keys.front().toString(QKeySequence::NativeText);
+        auto* action = new QAction(title, &container);
         action->setEnabled(item.enabled);
         action->setVisible(!item.hidden);
-        action->setShortcuts(KeySequences(item.keys));
+        if (!item.keysShownOnly)
+            action->setShortcuts(keys);
         action->setProperty(kCommandActionProperty, item.command != 0);
         // The item's command, for tests that choose an item by what it sends.
         action->setProperty("menuItemCommand", uint32_t(item.command));

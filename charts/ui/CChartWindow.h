@@ -153,6 +153,8 @@ public:
     void ShowToolbarText(bool show);
     // The toolbar button's cycle: labels, icons only, hidden, icons only, labels.
     void DoToolbarButton();
+    // The name of the step DoToolbarButton takes next (a key of the table "Charts").
+    const char* GetToolbarStepText() const;
     // The tool control's pictures; the line segment shows its pop-up mark while chosen.
     void ShowToolSegmentImages();
     // The tool control chose a tool: every chart takes it.

@@ -18,6 +18,7 @@
 #include "foundation/CommonStrings.h"
 #include "foundation/FolderWalk.h"
 #include "quotes/CDataFoldersRec.h"
+#include "indicators/IndicatorMenus.h"
 #include "indicators/engine/IndicatorFactory.h"
 #include "ui/BMenu.h"
 #include "ui/BSegmentedControl.h"
@@ -77,6 +78,14 @@ void SetItemText(const HICommand& command, const BCFString& text)
 {
     if (command.menu != nullptr)
         command.menu->SetItemText(command.menuItemIndex, text);
+}
+
+// Hangs the submenu under the item whose status is asked.
+void HangSubmenu(const HICommand& command, std::shared_ptr<vexil::MenuModel> submenu)
+{
+    if (command.menu != nullptr)
+        if (vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
+            item->submenu = std::move(submenu);
 }
 
 // Enables the item and answers 0 when enabled, else leaves it alone and answers
@@ -169,6 +178,11 @@ std::shared_ptr<vexil::MenuModel> CChartWindow::BuildLayoutMenu(bool smallFont, 
     {
         menu->AppendSeparator();
         append(LocalizedString(kChartsTable, "Zoom to 1x1"), FourCharCode("CZm1"));
+        // The key is shown here; the menu bar's Window > Zoom to 1x1 takes it, since a
+        // key on two actions of one window fires neither.
+        const int32_t zoom = menu->GetCount() - 1;
+        menu->SetItemKeys(zoom, {vexil::MenuKey{u'1', vexil::MenuKey::kCommand}});
+        menu->GetItem(zoom)->keysShownOnly = true;
     }
     return menu;
 }
@@ -488,9 +502,12 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
     }
     if (code == FourCharCode("CLay"))
     {
-        if (command.menu != nullptr)
-            if (vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
-                item->submenu = BuildLayoutMenu(false, false, true);
+        HangSubmenu(command, BuildLayoutMenu(false, false, true));
+        return Enabled(command, true);
+    }
+    if (code == FourCharCode("AInP"))
+    {
+        HangSubmenu(command, std::make_shared<vexil::MenuModel>(BuildIndicatorMenus(false)));
         return Enabled(command, true);
     }
     if (const OSType documents = DatabaseMenuCommandOf(code); documents != 0)
@@ -498,31 +515,24 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
         // The kinds that run a saved document offer the database's documents; each
         // item carries the kind's code and its file, which the current chart adds.
         if (command.menu != nullptr)
-            if (vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
-                item->submenu = BuildDocumentKindMenu(code, documents, command.menu->UsesSmallFont());
+            HangSubmenu(command, BuildDocumentKindMenu(code, documents, command.menu->UsesSmallFont()));
         return Enabled(command, view != nullptr);
     }
     if (GetIndicatorClassCode(int32_t(code)) != 0)
         return Enabled(command, view != nullptr);
     if (code == FourCharCode("ATpP"))
     {
-        if (command.menu != nullptr)
-            if (vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
-                item->submenu = BuildTemplatesMenu(false);
+        HangSubmenu(command, BuildTemplatesMenu(false));
         return Enabled(command, true);
     }
     if (code == FourCharCode("NavP"))
     {
-        if (command.menu != nullptr)
-            if (vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
-                item->submenu = BuildPortfoliosMenu();
+        HangSubmenu(command, BuildPortfoliosMenu());
         return vexil::kEventNotHandledErr;
     }
     if (code == FourCharCode("ALSP"))
     {
-        if (command.menu != nullptr)
-            if (vexil::MenuItem* item = command.menu->GetItem(command.menuItemIndex))
-                item->submenu = BuildLineStudyMenu(0);
+        HangSubmenu(command, BuildLineStudyMenu(0));
         return Enabled(command, true);
     }
     if (code == FourCharCode("CNav"))
@@ -544,10 +554,10 @@ OSStatus CChartWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand& 
                                     view->GetChart().ticker.GetSecType() != 0);
     if (code == FourCharCode("ChTc"))
     {
-        // The menu bar's stand-in for a title-bar toolbar button: it brings a hidden
-        // toolbar back (the toolbar's own menu switches its labels).
-        SetItemText(command, LocalizedString(kChartsTable, "Show Toolbar"));
-        return Enabled(command, GetHeaderHeight() == 0);
+        // The menu bar's stand-in for a title-bar toolbar button, always there: each
+        // choice is one step of the button's cycle, and the item names that step.
+        SetItemText(command, LocalizedString(kChartsTable, GetToolbarStepText()));
+        return Enabled(command, true);
     }
     if (code == FourCharCode("ChTh"))
     {

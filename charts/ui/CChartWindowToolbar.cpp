@@ -229,6 +229,17 @@ void CChartWindow::DoToolbarButton()
     }
 }
 
+const char* CChartWindow::GetToolbarStepText() const
+{
+    // The same branches as DoToolbarButton: from icons only the button shows the
+    // labels, unless the toolbar was never hidden since they were last shown.
+    if (GetHeaderHeight() == 0)
+        return "Show Toolbar";
+    if (mSuite.doc.toolbarTextShown != 0)
+        return "Hide Toolbar Labels";
+    return mSuite.doc.toolbarEverHidden != 0 ? "Show Toolbar Labels" : "Hide Toolbar";
+}
+
 OSStatus CChartWindow::DoToolbarSwitchMode(BCarbonEvent, uint32_t)
 {
     DoToolbarButton();

@@ -679,9 +679,10 @@ TEST_F(WindowReachTest, WindowShowToolbarBringsBackAChartsHiddenToolbar)
     QMenuBar* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(bar, nullptr);
     {
-        QAction* show = OpenMenuAndFind(*bar, "Window", "Show Toolbar");
-        ASSERT_NE(show, nullptr);
-        EXPECT_FALSE(show->isEnabled());
+        // While the toolbar shows, the item offers the next step of the toolbar's cycle.
+        QAction* step = OpenMenuAndFind(*bar, "Window", "Hide Toolbar Labels");
+        ASSERT_NE(step, nullptr);
+        EXPECT_TRUE(step->isEnabled());
         CloseBarMenu(*bar, "Window");
     }
 

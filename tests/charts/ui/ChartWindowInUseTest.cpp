@@ -244,7 +244,17 @@ TEST_F(ChartWindowInUseTest, ShowToolbarBringsAHiddenToolbarBackAndTheSuiteKeeps
         return std::make_pair(menu.GetItem(item)->enabled, menu.GetItem(item)->text.ToUTF8());
     };
     EXPECT_EQ(status(FourCharCode("ChTh")), std::make_pair(true, std::string("Hide Toolbar")));
-    EXPECT_FALSE(status(FourCharCode("ChTc")).first);
+    // Show Toolbar is always enabled and names the step of the toolbar button's cycle
+    // its choice takes: labels, icons only, hidden, icons only, labels.
+    ASSERT_EQ(window.GetHeaderHeight(), 56);
+    const std::pair<const char*, int16_t> steps[] = {
+        {"Hide Toolbar Labels", 40}, {"Hide Toolbar", 0}, {"Show Toolbar", 40}, {"Show Toolbar Labels", 56}};
+    for (const auto& [text, height] : steps)
+    {
+        EXPECT_EQ(status(FourCharCode("ChTc")), std::make_pair(true, std::string(text)));
+        BCarbonEvent::ProcessCommand(FourCharCode("ChTc"));
+        EXPECT_EQ(window.GetHeaderHeight(), height) << text;
+    }
     BCarbonEvent::ProcessCommand(FourCharCode("ChTh"));
     EXPECT_EQ(window.GetHeaderHeight(), 0);
     EXPECT_FALSE(status(FourCharCode("ChTh")).first);
