@@ -410,9 +410,15 @@ void BrowserView::keyPressEvent(QKeyEvent* event)
     const int rows = model() != nullptr ? model()->rowCount(rootIndex()) : 0;
     if (upOrDown && event->modifiers() == Qt::NoModifier && rows > 0 && selectionModel() != nullptr &&
         !selectionModel()->hasSelection()) {
-        const QModelIndex row = model()->index(event->key() == Qt::Key_Down ? 0 : rows - 1, 0, rootIndex());
-        selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollTo(row);
+        // The owner may refuse a row as it is selected (a portfolio's summary rows
+        // below its real ones): the next one inwards is taken then.
+        for (int step = 0; step < rows && !selectionModel()->hasSelection(); ++step) {
+            const QModelIndex row =
+                model()->index(event->key() == Qt::Key_Down ? step : rows - 1 - step, 0, rootIndex());
+            selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            if (selectionModel()->hasSelection())
+                scrollTo(row);
+        }
         event->accept();
         return;
     }

@@ -30,6 +30,7 @@
 #include "systemtest/ui/CTradingSystemWindow.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesktopAppTestSupport.h"
+#include "tests/app/KeyboardMenuTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
 #include "tests/ui/DesktopTestSupport.h"
@@ -115,62 +116,6 @@ protected:
     static QMenuBar* Bar(QWidget* window) { return window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly); }
 
     static QPoint Middle(QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
-
-    // Opens the bar's menu with that title from the keyboard: Alt, the arrows along
-    // the bar, then Down. Answers the menu once it shows.
-    static QMenu* OpenMenuFromKeyboard(QMenuBar& bar, const QString& title)
-    {
-        int steps = 0;
-        for (QAction* action : bar.actions()) {
-            if (action->text().remove(QLatin1Char('&')) == title)
-                break;
-            steps += action->isVisible() && !action->isSeparator() ? 1 : 0;
-        }
-        QString keys = QStringLiteral("alt");
-        for (int i = 0; i < steps; ++i)
-            keys += QStringLiteral(" Right");
-        XKey(keys + QStringLiteral(" Down"));
-        QMenu* menu = BarMenu(bar, title);
-        if (menu == nullptr || !VEXIL_WAIT_FOR(menu->isVisible()))
-            return nullptr;
-        return menu;
-    }
-
-    // Chooses the item with Return after going down to it with the arrow keys (the
-    // first enabled item is active once the menu opens).
-    static void ChooseWithKeys(QMenu& menu, QAction& item)
-    {
-        int steps = 0;
-        for (QAction* action : menu.actions()) {
-            if (action == &item)
-                break;
-            steps += action->isVisible() && action->isEnabled() && !action->isSeparator() ? 1 : 0;
-        }
-        QString keys;
-        for (int i = 0; i < steps; ++i)
-            keys += QStringLiteral("Down ");
-        XKey(keys + QStringLiteral("Return"));
-        EXPECT_WAIT(!menu.isVisible());
-    }
-
-    // Clicks at the point through the X server and, once the pop-up menu it brings up
-    // shows, hands the menu to answer, which chooses (through the X server) or closes
-    // it. The pop-up runs its own loop inside the click.
-    static void ClickAndAnswerPopUp(QPoint global, const std::function<void(QMenu&)>& answer)
-    {
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu == nullptr || !menu->isVisible())
-                return;
-            poll.stop();
-            answer(*menu);
-        });
-        poll.start();
-        XClick(global);
-        EXPECT_WAIT(!poll.isActive() && QApplication::activePopupWidget() == nullptr);
-    }
 
     // Clicks the sender, then the item of its pop-up menu with that text (or beginning
     // with it, with prefix).
@@ -558,8 +503,10 @@ TEST_F(KeysAndMenusDesktopTest, ReturnInTheWelcomeWindowPressesItsDefaultButton)
     EXPECT_WAIT(BWindowController::FindWindowControllerOfKind(kWelcomeWindowKind) == nullptr);
 }
 
-// Down in a portfolio with nothing selected selects the first row.
-TEST_F(KeysAndMenusDesktopTest, DownInAPortfolioWithNothingSelectedSelectsTheFirstRow)
+// Down in a portfolio with nothing selected selects the first row, Up the last real
+// one (the totals and averages rows below it are never selected), wherever the
+// current row was left.
+TEST_F(KeysAndMenusDesktopTest, AnArrowInAPortfolioWithNothingSelectedSelectsTheRowAtItsEnd)
 {
     CPortfolioWindow* portfolio = CPortfolioWindow::NewWithTickers(
         {KnownPortfolioTicker("AAA"), KnownPortfolioTicker("BBB"), KnownPortfolioTicker("CCC")});
@@ -573,16 +520,26 @@ TEST_F(KeysAndMenusDesktopTest, DownInAPortfolioWithNothingSelectedSelectsTheFir
         if (view->isVisible() && view->model() != nullptr && view->model()->rowCount() >= 3)
             list = view;
     ASSERT_NE(list, nullptr);
-    list->setFocus();
-    // A row chosen and let go again leaves the current row where it was.
-    list->setCurrentIndex(list->model()->index(1, 0));
-    list->selectionModel()->clearSelection();
-    ASSERT_WAIT(list->hasFocus());
-    XKey(QStringLiteral("Down"));
-    ASSERT_WAIT(list->selectionModel()->hasSelection());
-    const QModelIndexList rows = list->selectionModel()->selectedRows();
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows.front().row(), 0);
+    struct Case
+    {
+        const char* key;
+        int row;
+    };
+    const Case cases[] = {{"Down", 0}, {"Up", portfolio->GetSheet().CountRealRows() - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        list->setFocus();
+        // A row chosen and let go again leaves the current row where it was.
+        list->setCurrentIndex(list->model()->index(1, 0));
+        list->selectionModel()->clearSelection();
+        ASSERT_WAIT(list->hasFocus());
+        XKey(QString::fromLatin1(c.key));
+        ASSERT_WAIT(list->selectionModel()->hasSelection());
+        const QModelIndexList rows = list->selectionModel()->selectedRows();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.front().row(), c.row);
+    }
+    SaveWidgetPicture(window, Environment().ArtefactFile("portfolio-up-selects-last.png"));
 }
 
 // Holidays with the keyboard only: Tab reaches the file list, Down chooses a file,
