@@ -37,6 +37,7 @@
 #include "portfolio/PortfolioViewFile.h"
 #include "foundation/AliasRecord.h"
 #include "foundation/StSafeSave.h"
+#include "foundation/UserFolders.h"
 #include "quotes/CDataFoldersRec.h"
 #include "portfolio/ui/CPortfolioEditColumnAction.h"
 #include "ui/BCarbonEvent.h"
@@ -68,6 +69,7 @@
 
 #include <algorithm>
 #include <set>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -1228,7 +1230,10 @@ void CPortfolioWindow::SwapView(PortfolioViewSnapshot& snapshot)
 
 void CPortfolioWindow::SaveView(const BCFString& name, const fs::path& folder)
 {
-    fs::create_directories(folder);
+    // Made again if it went missing, closed to other users as at start-up; a folder
+    // that cannot be made fails the save below, which says so.
+    std::error_code ec;
+    vexil::MakeFolders(folder, ec);
     BFile file(folder, name, FourCharCode("VXLa"), vexil::kPortfolioViewFileType);
     const vexil::PrefRef listState = std::make_shared<const vexil::PrefValue>(mBrowser.GetUserState());
     vexil::StSafeSave::Save(file,
