@@ -1,6 +1,7 @@
 #pragma once
 // Dates that bound what a user can enter, for default ranges.
 
+#include "foundation/BCFString.h"
 #include "foundation/BDate.h"
 
 #include <string_view>
@@ -20,4 +21,13 @@ BDate ParseDateBytesWithoutCap(std::string_view text, bool international, bool y
 // search: true with date and pastLast as it gives them (for either yearFirst), false
 // for any other text, which it leaves to the general parser.
 bool ParsePlainDateBytes(std::string_view text, bool international, BDate& date, bool& pastLast);
+
+// BDate::SetFromString for a date a person typed, without moving a date past
+// kLastTypableDate onto it: such a date gives the null date with pastLast set, so a
+// field can refuse it rather than keep a date nobody typed.
+BDate ParseTypedDate(const BCFString& text, bool& pastLast);
+// ParseTypedDate for a form read while the user is still typing: a date past
+// kLastTypableDate leaves before (whatever the form held), which its confirming
+// check then refuses with the field's alert.
+BDate ParseTypedDateOr(const BCFString& text, const BDate& before);
 } // namespace vexil

@@ -388,6 +388,23 @@ void BDate::ParseFromString(const BCFString& text, bool international, bool year
     *this = DateTextToMacRoman(text, bytes) ? ParseBytes(bytes, international, yearFirst) : BDate();
 }
 
+BDate vexil::ParseTypedDate(const BCFString& text, bool& pastLast)
+{
+    pastLast = false;
+    std::string bytes;
+    if (!DateTextToMacRoman(text, bytes))
+        return BDate();
+    const BDatePrefs& prefs = BDatePrefs::Get();
+    return ParseDateBytesWithoutCap(bytes, prefs.intlDateOrdering, prefs.yearComesFirst, pastLast);
+}
+
+BDate vexil::ParseTypedDateOr(const BCFString& text, const BDate& before)
+{
+    bool pastLast = false;
+    const BDate date = ParseTypedDate(text, pastLast);
+    return pastLast ? before : date;
+}
+
 void BDate::SetFromString(const BCFString& text)
 {
     const BDatePrefs& prefs = BDatePrefs::Get();
