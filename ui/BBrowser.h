@@ -327,6 +327,9 @@ public:
     BCFString GetEditText() const;
     void SetEditText(const BCFString& text);
     void SetEditFilter(KeyFilterProcPtr filter, int32_t maximum);
+    // SetEditFilter for a cell whose record cannot hold what the filter refuses: a paste
+    // bringing such a character is taken back whole and named in an alert.
+    void SetEditRefusing(KeyFilterProcPtr filter, int32_t maximum);
     void SetEditMaxLength(int32_t maximum);
     void MoveEditField(int16_t dl, int16_t dr, int16_t dt, int16_t db);
     // Leaves room for a cell icon: dl = trunc((row height - 4) * 1.5 + extra).

@@ -316,6 +316,14 @@ void BBrowser::SetEditFilter(KeyFilterProcPtr filter, int32_t maximum)
         wrapper->SetFilter(filter, maximum);
 }
 
+void BBrowser::SetEditRefusing(KeyFilterProcPtr filter, int32_t maximum)
+{
+    if (BEditText* wrapper = EditFieldWrapper()) {
+        wrapper->SetFilter(filter, maximum);
+        wrapper->SetValidationProc(&BTextFilteringControl::RefuseUnfitText);
+    }
+}
+
 void BBrowser::SetEditMaxLength(int32_t maximum)
 {
     if (BEditText* wrapper = EditFieldWrapper())

@@ -388,13 +388,14 @@ void BTextFilteringControl::RefuseUnfitText(ControlRef control)
     const BCFString text = wrapper->GetText();
     const std::u16string_view units = text.View();
     const vexil::TextFilterState state = wrapper->GetFilterState();
+    // Line ends a one-line field deletes are no refusal: the rest of the paste stays.
     size_t refused = units.size();
     if (state.filter != nullptr)
         for (size_t i = 0; i < units.size() && refused == units.size(); ++i)
-            if (!vexil::PassesUnfiltered(units[i], state.filterReturn) && state.filter(units[i]) == vexil::kFilterReject)
+            if (!(state.noLineEnds && vexil::IsDeletedLineEnd(units[i])) &&
+                !vexil::PassesUnfiltered(units[i], state.filterReturn) && state.filter(units[i]) == vexil::kFilterReject)
                 refused = i;
-    const bool tooLong = int64_t(units.size()) > int64_t(state.maximum);
-    if (refused == units.size() && !tooLong) {
+    if (refused == units.size()) {
         ApplyFilterToText(*wrapper, true, true);
         return;
     }
@@ -403,10 +404,6 @@ void BTextFilteringControl::RefuseUnfitText(ControlRef control)
     if (before == QString::fromStdU16String(std::u16string(units)))
         before = widget->property(kPreviousTextProperty).toString();
     wrapper->SetTextRaw(vexil::ToBCFString(before));
-    if (refused == units.size()) {
-        vexil::Beep();
-        return;
-    }
     vexil::AlertRequest alert;
     alert.alertType = 2;
     alert.message = vexil::ToBCFString(QStringLiteral("The character \u201C%1\u201D cannot be stored in this field.")

@@ -71,10 +71,10 @@ public:
     // The validation that SetUp installs: ApplyFilterToText with beep and report.
     static void ValidateText(ControlRef control);
     // The validation of a field whose record cannot hold what the filter refuses (an
-    // 8-bit text, a fixed length): a paste or drop that brings a refused character or
-    // more than the maximum is taken back whole, the field keeping its text from
-    // before; a refused character is named in an alert, a text too long beeps.
-    // Anything else is ValidateText.
+    // 8-bit text): a paste or drop that brings a refused character is taken back whole,
+    // the field keeping its text from before, and the character is named in an alert.
+    // Anything else is ValidateText: a one-line field's line ends are deleted and a
+    // text too long is cut to the maximum, with a beep.
     static void RefuseUnfitText(ControlRef control);
     // SetUp(filter, maximum, false, false) with RefuseUnfitText as the validation.
     void SetUpRefusing(KeyFilterProcPtr filter, int32_t maximum);

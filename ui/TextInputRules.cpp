@@ -46,6 +46,11 @@ bool ClassicKeyPasses(UniChar key, bool commandDown, const TextFilterState& stat
     return state.filter(key) != kFilterReject;
 }
 
+bool IsDeletedLineEnd(UniChar unit)
+{
+    return IsDialogKey(unit) || unit == u'\n';
+}
+
 std::u16string FilterWholeText(std::u16string_view text, const TextFilterState& state)
 {
     std::u16string result(text);
@@ -53,7 +58,7 @@ std::u16string FilterWholeText(std::u16string_view text, const TextFilterState& 
         return result;
     for (size_t i = result.size(); i-- > 0;) {
         const UniChar unit = result[i];
-        const UniChar replaced = state.noLineEnds && IsDialogKey(unit) ? kFilterReject : state.filter(unit);
+        const UniChar replaced = state.noLineEnds && IsDeletedLineEnd(unit) ? kFilterReject : state.filter(unit);
         if (replaced == kFilterReject)
             result.erase(i, 1);
         else

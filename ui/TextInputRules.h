@@ -37,9 +37,13 @@ std::optional<std::u16string> FilterTextInput(std::u16string_view text, const Te
 // filter are not applied on this path.
 bool ClassicKeyPasses(UniChar key, bool commandDown, const TextFilterState& state);
 
-// A whole text: each unit filtered (refused units and, with noLineEnds, the four line-end
-// keys removed), then cut to the maximum (a negative maximum cuts to nothing). Unchanged
-// without a filter or when empty.
+// What a one-line field deletes from a text pasted or dropped into it: the four
+// line-end keys and the line feed, the line end of text from other programs.
+bool IsDeletedLineEnd(UniChar unit);
+
+// A whole text: each unit filtered (refused units and, with noLineEnds, the line ends
+// IsDeletedLineEnd names removed), then cut to the maximum (a negative maximum cuts to
+// nothing). Unchanged without a filter or when empty.
 std::u16string FilterWholeText(std::u16string_view text, const TextFilterState& state);
 
 } // namespace vexil

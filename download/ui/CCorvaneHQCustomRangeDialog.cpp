@@ -3,6 +3,7 @@
 #include "download/ui/DQForms.h"
 #include "foundation/CharacterFilters.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/DateFieldCheck.h"
 
 namespace {
 
@@ -44,6 +45,13 @@ void CCorvaneHQCustomRangeDialog::SetWidgets()
     mStartField.SetText(mStart.Format(), true);
     mEndField.SetText(mEnd.Format(), true);
     mStartField.SetFocus(1);
+}
+
+OSStatus CCorvaneHQCustomRangeDialog::DoOK(BCarbonEvent event)
+{
+    if (!vexil::CheckDateFields({{&mStartField, "Start date"}, {&mEndField, "End date"}}))
+        return 0;
+    return BDialog::DoOK(event);
 }
 
 int32_t CCorvaneHQCustomRangeDialog::GetResultData()

@@ -28,6 +28,8 @@ public:
     void SetDates(BDate start, BDate end);
 
 protected:
+    // Refuses a date the program cannot keep, with its alert, and keeps the sheet open.
+    OSStatus DoOK(BCarbonEvent event) override;
     void DefineWidgets() override;
     void SetWidgets() override;
 

@@ -14,11 +14,14 @@
 #include "foundation/BException.h"
 #include "foundation/CharacterFilters.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/TypedTextRules.h"
+#include "quotes/CTickerID.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QuoteMenus.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
 #include "ui/BWindow.h"
+#include "ui/DateFieldCheck.h"
 
 #include <QSize>
 #include <QWidget>
@@ -151,7 +154,8 @@ void CDialDataWindow::SetWidgets()
 {
     mStartDate.SetUp(FilterDateChars, 10, false, false);
     mEndDate.SetUp(FilterDateChars, 10, false, false);
-    mTicker.SetUp(UppercaseTickerChar, 17, false, false);
+    // A character no ticker can hold is refused at the field, so the ticker before stays.
+    mTicker.SetUpRefusing(FilterTickerChar, vexil::kMaxTickerLength);
     mStartDate.SetText(mSettings.startDate.Format(), true);
     mEndDate.SetText(mSettings.endDate.Format(), true);
     mRecollect.SetOwnedMenuRefData(MakeRecollectMenu());
@@ -177,8 +181,11 @@ void CDialDataWindow::SelectSecType(int16_t secType)
     mSecType.SetSelectedItem(uint16_t(secType >= 1 && secType <= 7 ? secType : 1));
 }
 
-void CDialDataWindow::ReadControls()
+bool CDialDataWindow::ReadControls()
 {
+    // A text that is no date is left to the request's own check, which names it.
+    if (!vexil::CheckNoDatePastLast({{&mStartDate, "Start date"}, {&mEndDate, "End date"}}))
+        return false;
     mSettings.startDate.SetFromString(mStartDate.GetText());
     mSettings.endDate.SetFromString(mEndDate.GetText());
     mSettings.recollectCount = vexil::GetRecollectCount(mRecollect.GetSelectedItem());
@@ -186,6 +193,7 @@ void CDialDataWindow::ReadControls()
     mSettings.portfolio.Adopt(StHandleHolder::Duplicate(mPortfolioMenu.GetChosenAlias()));
     mSettings.ticker = MakeTickerIDFromText(mTicker.GetText(), int16_t(mSecType.GetSelectedItem()));
     mSettings.flags = 0;
+    return true;
 }
 
 void CDialDataWindow::WriteScheduleLine()
@@ -195,7 +203,8 @@ void CDialDataWindow::WriteScheduleLine()
 
 void CDialDataWindow::SaveWindowAsDefault()
 {
-    ReadControls();
+    if (!ReadControls())
+        return;
     Task().SetSettings(mSettings);
     SaveWindowPosition();
 }
@@ -280,7 +289,8 @@ OSStatus CDialDataWindow::DoControlHitAndEdited(BCarbonEvent, ControlRef control
 
 void CDialDataWindow::StartDownload()
 {
-    ReadControls();
+    if (!ReadControls())
+        return;
     int32_t code = 0;
     try
     {

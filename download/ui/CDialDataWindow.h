@@ -46,7 +46,8 @@ public:
     static CDialDataWindow* FindDialDataWindow();
 
     // Reads the controls into the settings, stores them as the task's settings and
-    // saves the window's position; the window stays open ('SvWn').
+    // saves the window's position; the window stays open ('SvWn'). A date the program
+    // cannot keep stores nothing.
     void SaveWindowAsDefault();
     // Stamps the window with the microsecond counter: a session ending after the
     // stamp is shown in this window's results.
@@ -54,8 +55,10 @@ public:
     uint64_t GetStamp() const { return mStamp; }
     // The settings as last read from or written to the controls.
     const CDialDataSessionRec& GetSettings() const { return mSettings; }
-    // Reads the dates, recollect count and tickers from the controls into the settings.
-    void ReadControls();
+    // Reads the dates, recollect count and tickers from the controls into the settings;
+    // false, the settings unchanged, after the date alert when a date field holds a
+    // date past the last one the program keeps.
+    bool ReadControls();
 
     OSType GetKind() override { return vexil::kDialDataWindowKind; }
     BCFString GetNibName() override { return BCFString("Dial Data"); }

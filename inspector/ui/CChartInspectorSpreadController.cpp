@@ -1,7 +1,9 @@
 #include "inspector/ui/CChartInspectorSpreadController.h"
 
 #include "foundation/BDate.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/CharacterFilters.h"
+#include "foundation/TypedTextRules.h"
 #include "indicators/engine/CIndicatorSpec.h"
 #include "indicators/engine/IndicatorParamChoices.h"
 #include "indicators/engine/StoreDualLineColors.h"
@@ -9,6 +11,7 @@
 #include "quotes/CTickerID.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "quotes/QuoteMenus.h"
+#include "ui/DateFieldCheck.h"
 
 namespace {
 
@@ -79,7 +82,8 @@ void CChartInspectorSpreadController::PullState()
     BVector<int32_t>& longs = spec->calcParams.longs;
     spec->calcParams.texts.items[0] = ticker.GetText();
     longs.items[kSecTypeParam] = uint16_t(secType.GetValue());
-    spec->calcParams.dates.items[0] = StringToDate(baseDate.GetText());
+    // A date past the last one kept leaves the base date: leaving the field refuses it.
+    spec->calcParams.dates.items[0] = vexil::ParseTypedDateOr(baseDate.GetText(), spec->calcParams.dates.items[0]);
     longs.items[kNormalizationParam] = uint16_t(normalization.GetValue());
     StoreDualLineColors(spec->lines.items[0], ReadColor(lineColor), window->GetBackgroundColor());
     longs.items[kPriceFieldParam] = MenuItemToPriceField(int16_t(priceField.GetValue()), true);
@@ -113,9 +117,20 @@ OSStatus CChartInspectorSpreadController::DoControlFocusChange(BCarbonEvent, Con
             secType.SetSelectedItem(uint16_t(type));
         PullState();
         Send();
-    } else if (id == kBaseDate && StringToDate(baseDate.GetText()) != spec->calcParams.dates.items[0]) {
-        PullState();
-        Send();
+    } else if (id == kBaseDate) {
+        const BCFString typed = baseDate.GetText();
+        const BDate held = spec->calcParams.dates.items[0];
+        bool pastLast = false;
+        const BDate date = vexil::ParseTypedDate(typed, pastLast);
+        if (date.IsNull() && !IsBlankText(typed)) {
+            // A date the program cannot keep: the field shows the base date again
+            // before the alert names what was typed, so nothing changes meanwhile.
+            baseDate.SetText(held.GetSeconds() == 0 ? BCFString() : held.Format(), true);
+            vexil::AlertUnkeptDate(BCFString("From date"), typed);
+        } else if (date != held) {
+            PullState();
+            Send();
+        }
     }
     return vexil::kEventNotHandledErr;
 }

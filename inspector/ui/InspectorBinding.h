@@ -44,6 +44,10 @@ struct InspectorBinding
     std::function<void(Item&, const BCFString&)> parse;
     // The commit rule: true when the text's value differs from the item's.
     std::function<bool(const Item&, const BCFString&)> differs;
+    // A text the field refuses at its commit: the field shows the item's value again,
+    // then refusal says why (an alert), and nothing is sent. None: every text commits.
+    std::function<bool(const BCFString&)> refuses;
+    std::function<void(const BCFString&)> refusal;
 
     // Pop-ups, check boxes and radio groups: the control's value (item index, 0 or
     // 1, button number) from the item and into it.

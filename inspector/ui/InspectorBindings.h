@@ -13,6 +13,7 @@
 
 #include "foundation/BCFString.h"
 #include "foundation/BDate.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BPrice.h"
 #include "foundation/CharacterFilters.h"
 #include "foundation/AlertSeam.h"
@@ -22,6 +23,7 @@
 #include "inspector/ui/InspectorBinding.h"
 #include "inspector/ui/InspectorControlSet.h"
 #include "inspector/ui/InspectorPriceText.h"
+#include "ui/DateFieldCheck.h"
 
 #include <algorithm>
 #include <functional>
@@ -130,7 +132,17 @@ public:
     {
         const int32_t i = controls.IndexOf(control);
         if (i >= 0 && FieldDiffers(i)) {
-            if (const Row& row = rows[size_t(i)]; row.beforeCommit)
+            const Row& row = rows[size_t(i)];
+            const BCFString text = controls.GetText(i);
+            if (row.refuses && row.refuses(text)) {
+                // Shown back before the refusal speaks, so that the focus the alert
+                // takes finds nothing left to commit.
+                controls.ShowText(i, row.format(*copy));
+                if (row.refusal)
+                    row.refusal(text);
+                return vexil::kEventNotHandledErr;
+            }
+            if (row.beforeCommit)
                 row.beforeCommit();
             Commit();
         }
@@ -210,12 +222,29 @@ public:
     {
         Row row = Field(id, FilterDateChars, 10);
         row.format = [ref](const Item& item) { return BDate(uint32_t(ref(Mut(item)))).Format(); };
-        row.parse = [ref](Item& item, const BCFString& text) { ref(item) = ParseDate(text); };
+        // Read with another control's commit, a date past the last one kept leaves the
+        // date as it was; leaving the field refuses it.
+        row.parse = [ref](Item& item, const BCFString& text) {
+            ref(item) = vexil::ParseTypedDateOr(text, BDate(uint32_t(ref(item)))).GetSeconds();
+        };
         row.differs = [ref](const Item& item, const BCFString& text) {
             return ParseDate(text) != uint32_t(ref(Mut(item)));
         };
+        RefusePastLastDate(row);
         return row;
     }
+    // A date field refuses a date past the last one the program keeps, in the date
+    // alert, rather than storing that last date.
+    static void RefusePastLastDate(Row& row)
+    {
+        row.refuses = [](const BCFString& text) {
+            bool pastLast = false;
+            vexil::ParseTypedDate(text, pastLast);
+            return pastLast;
+        };
+        row.refusal = [](const BCFString& text) { vexil::AlertUnkeptDate(BCFString("Date"), text); };
+    }
+
     // A pop-up whose item index is the member plus offset.
     template <class Ref>
     static Row Popup(int32_t id, Ref ref, int32_t offset = 0)

@@ -6,6 +6,7 @@
 // read back only when they were showing.
 
 #include "foundation/BDate.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BPrice.h"
 #include "foundation/CharacterFilters.h"
 #include "indicators/engine/CIndicatorSpec.h"
@@ -57,10 +58,13 @@ inline PlotRow CalcDateField(int32_t id, size_t n)
 {
     PlotRow row = PlotBindings::Field(id, FilterDateChars, 10);
     row.format = [n](const CIndicatorSpec& spec) { return FormatFieldDate(spec.calcParams.dates.items[n]); };
-    row.parse = [n](CIndicatorSpec& spec, const BCFString& text) { spec.calcParams.dates.items[n] = StringToDate(text); };
+    row.parse = [n](CIndicatorSpec& spec, const BCFString& text) {
+        spec.calcParams.dates.items[n] = vexil::ParseTypedDateOr(text, spec.calcParams.dates.items[n]);
+    };
     row.differs = [n](const CIndicatorSpec& spec, const BCFString& text) {
         return StringToDate(text) != spec.calcParams.dates.items[n];
     };
+    PlotBindings::RefusePastLastDate(row);
     return row;
 }
 

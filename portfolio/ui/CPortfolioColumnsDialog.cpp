@@ -3,6 +3,7 @@
 #include "app/ui/FileBrowserPopupSubclasses.h"
 #include "app/ui/FormWindows.h"
 #include "foundation/AliasRecord.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/CharacterFilters.h"
 #include "foundation/CommonStrings.h"
@@ -22,6 +23,7 @@
 #include "ui/BRadioGroup.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserTypes.h"
+#include "ui/DateFieldCheck.h"
 
 #include "ui_PortfolioColumns.h"
 #include "ui_PortfolioColumnsAudit.h"
@@ -258,7 +260,8 @@ void CPortfolioColumnsDialog::DefineWidgets()
 
 void CPortfolioColumnsDialog::SetWidgets()
 {
-    mName.SetUp(nullptr, 63, false, false);
+    // A one-line name: a paste loses its tabs and line breaks and is cut to fit.
+    mName.SetUpRefusing(&FilterAnyChar, 63);
     mKindName.SetBold();
     DataBrowserListViewColumnDesc column;
     column.propertyDesc.propertyID = kKindColumn;
@@ -376,8 +379,10 @@ void CPortfolioColumnsDialog::RebuildNameMenu(int32_t choice)
     mNameMenu.ClearSelection();
     if (choice > 0 && !suggestions.empty())
         mColumn.name = suggestions[size_t(choice > int32_t(suggestions.size()) ? 0 : choice - 1)];
-    if (choice >= 0)
-        mName.SetText(mColumn.name, true);
+    // A name stored before with a tab or line break is shown and kept as it is; the
+    // same text again is left alone, so the caret stays.
+    if (choice >= 0 && !mName.GetText().IsEqual(mColumn.name, true))
+        mName.SetTextRaw(mColumn.name);
     // A header of blanks would show as no name: the column is not taken until it has one.
     BControl(1940, GetWindowRef()).SetActive(mColumn.kind != 0 && !IsBlankText(mName.GetText()));
 }
@@ -503,9 +508,9 @@ void CPortfolioColumnsDialog::PullControls()
             BEditText& edit = *mPaneEdits.emplace_back(std::make_unique<BEditText>());
             edit.AttachByID(c.id, window);
             if (c.field == Field::kDate) {
-                BDate date;
-                date.SetFromString(edit.GetText());
-                mColumn.dates[i] = date;
+                // A date past the last one kept leaves the default: OK refuses it,
+                // and closing stores no date that was never typed.
+                mColumn.dates[i] = vexil::ParseTypedDateOr(edit.GetText(), mColumn.dates[i]);
             } else {
                 const std::string digits = edit.GetText().ToUTF8();
                 mColumn.ints[i] = digits.empty() || digits.size() > 9 ? 0 : std::stoi(digits);
@@ -562,6 +567,20 @@ OSStatus CPortfolioColumnsDialog::DoWindowClosed(BCarbonEvent event)
     mFileMenu.reset();
     mPaneEdits.clear();
     return BDialog::DoWindowClosed(event);
+}
+
+OSStatus CPortfolioColumnsDialog::DoOK(BCarbonEvent event)
+{
+    if (const Pane* pane = FindPane(mColumn.kind))
+        for (const PaneControl& c : pane->controls) {
+            if (c.field != Field::kDate)
+                continue;
+            BEditText edit;
+            edit.AttachByID(c.id, GetWindowRef());
+            if (edit.IsVisible() && !vexil::CheckDateFields({{&edit, "Date"}}))
+                return 0;
+        }
+    return BDialog::DoOK(event);
 }
 
 int32_t CPortfolioColumnsDialog::GetResultData()

@@ -46,6 +46,8 @@ public:
     void DefineWidgets() override;
     void SetWidgets() override;
     OSStatus DoWindowClosed(BCarbonEvent event) override;
+    // Refuses a shown date the program cannot keep, with its alert; the sheet stays.
+    OSStatus DoOK(BCarbonEvent event) override;
     OSStatus DoControlHitAndEdited(BCarbonEvent event, ControlRef control) override;
     OSStatus DoBrowserNotification(uint32_t code, ControlRef browser, uint32_t item) override;
     OSStatus DoBrowserGetItemData(ControlRef browser, uint32_t item, uint32_t property, void* itemData) override;

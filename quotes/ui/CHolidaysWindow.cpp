@@ -2,11 +2,13 @@
 
 #include "quotes/ui/HolidaysWindowCommandTable.h"
 #include "app/ui/FormWindows.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BDatePrefs.h"
 #include "foundation/BUPrefs.h"
 #include "ui/BHIView.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BrowserEditCommands.h"
+#include "ui/DateFieldCheck.h"
 #include "ui/QtEventTarget.h"
 
 #include "ui_Holidays.h"
@@ -216,8 +218,14 @@ void CHolidaysWindow::CommitItemEdit(DataBrowserItemID item, DataBrowserProperty
     const CHoliday old = *found;
     if (column == kFileDBColumnA)
     {
-        BDate date;
-        date.SetFromString(text);
+        // A text that is no date changes nothing, and one past the last date kept is
+        // named in the date alert: the holiday keeps its date.
+        bool pastLast = false;
+        const BDate date = vexil::ParseTypedDate(text, pastLast);
+        if (pastLast)
+            vexil::AlertUnkeptDate(BCFString("Date"), text);
+        if (date.IsNull())
+            return;
         if (date != old.date)
             AddEdit(old, CHoliday(date, old.name), false);
     }

@@ -3,6 +3,8 @@
 #include "quotes/ui/MappingsWindowCommandTable.h"
 #include "app/ui/FormWindows.h"
 #include "foundation/BUPrefs.h"
+#include "foundation/TypedTextRules.h"
+#include "quotes/CTickerID.h"
 #include "quotes/CSecurityType.h"
 #include "quotes/QuoteMenus.h"
 #include "ui/BNibRegistry.h"
@@ -20,19 +22,15 @@ namespace {
 
 constexpr OSType kTypeCommandBase = FourCharCode("MTy0");
 
-// The edit of a symbol or ticker: at most 17 characters, typed in upper case.
-void LimitTickerEdit(const BBrowser& list, const BCFString& text)
+// The edit of a symbol or ticker holds what a ticker can keep, as every ticker field
+// does: typed letters come in upper case, a character no ticker can hold is refused
+// (a beep when typed, an alert naming it when pasted, the cell keeping its text), a
+// paste loses its tabs and line breaks and is cut to 17 characters.
+void LimitTickerEdit(BBrowser& list, const BCFString& text)
 {
-    QLineEdit* line = vexil::GetEditLine(list);
-    if (!line)
-        return;
-    line->setMaxLength(vexil::kMaxTickerLength);
-    line->setText(QString::fromStdU16String(std::u16string(text.View())));
-    QObject::connect(line, &QLineEdit::textEdited, line, [line](const QString& typed) {
-        const int cursor = line->cursorPosition();
-        line->setText(typed.toUpper());
-        line->setCursorPosition(cursor);
-    });
+    list.SetEditRefusing(FilterTickerChar, vexil::kMaxTickerLength);
+    if (QLineEdit* line = vexil::GetEditLine(list))
+        line->setText(QString::fromStdU16String(std::u16string(text.View())));
 }
 
 } // namespace

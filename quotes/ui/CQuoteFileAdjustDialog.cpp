@@ -1,6 +1,7 @@
 #include "quotes/ui/CQuoteFileAdjustDialog.h"
 
 #include "app/ui/FormWindows.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BDatePrefs.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/CharacterFilters.h"
@@ -8,6 +9,7 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BMenu.h"
 #include "ui/BNibRegistry.h"
+#include "ui/DateFieldCheck.h"
 
 #include "ui_QuoteFileAdjust.h"
 
@@ -112,9 +114,18 @@ CQuoteAdjustRec CQuoteFileAdjustDialog::MakeResult() const
     result.kind = int16_t(mKind.GetSelectedItem());
     if (result.kind < CQuoteAdjustRec::kSplit || result.kind > CQuoteAdjustRec::kRollover)
         result.kind = CQuoteAdjustRec::kSplit;
-    result.date.SetFromString(mDate.GetText());
+    // A date past the last one kept is no date here: OK refuses it.
+    bool pastLast = false;
+    result.date = vexil::ParseTypedDate(mDate.GetText(), pastLast);
     result.amount = BPrice::Parse(mAmount.GetText());
     return result;
+}
+
+OSStatus CQuoteFileAdjustDialog::DoOK(BCarbonEvent event)
+{
+    if (!vexil::CheckDateFields({{&mDate, "Date"}}))
+        return 0;
+    return BDialog::DoOK(event);
 }
 
 int32_t CQuoteFileAdjustDialog::GetResultData()

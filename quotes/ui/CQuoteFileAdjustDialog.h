@@ -30,6 +30,8 @@ public:
     // The record the controls now make.
     CQuoteAdjustRec MakeResult() const;
     int32_t GetResultData() override;
+    // Refuses a date the program cannot keep, with its alert; the sheet stays.
+    OSStatus DoOK(BCarbonEvent event) override;
     void DidCreateWindow() override;
     void ReceiveMessage(MessageT message, int32_t size, void* parameter) override;
     OSStatus ProcessCommand(BCarbonEvent event, const HICommand& command) override;

@@ -65,7 +65,9 @@ void CQuoteFileEditDialog::SetWidgets()
         mOK.SetTitle(GetCommonString(110039));
     SetUpQuoteSpecControls(mTicker, mType, mName, mDecimals);
     mType.SetSelectedItem(uint16_t(mSpec.ticker.GetSecType()));
-    mName.SetText(mSpec.GetName(), true);
+    // A name stored before with a tab or line break is shown and kept as it is: only
+    // new typing and pastes follow the field's rules.
+    mName.SetTextRaw(mSpec.GetName());
     mTicker.SetText(mSpec.ticker.GetTicker(), true);
     mDecimals.SetSelectedItem(uint16_t(BPrice::MenuItemFromDecimals(mSpec.decimalPlaces, true)));
     UpdateOKButton();

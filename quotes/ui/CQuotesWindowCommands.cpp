@@ -6,6 +6,7 @@
 #include "app/ui/TickerCommands.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/BCFStringMut.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/CharacterFilters.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/Scrap.h"
@@ -19,6 +20,7 @@
 #include "quotes/ui/CQuoteFileEditDialog.h"
 #include "quotes/ui/QuotesStringTable.h"
 #include "ui/BrowserTypes.h"
+#include "ui/DateFieldCheck.h"
 #include "ui/EventCodes.h"
 
 #include <QVariant>
@@ -37,6 +39,12 @@ using vexil::kBackspaceKey;
 using vexil::kDeleteKey;
 // The list hands over the text of its edit field over a custom cell.
 constexpr uint32_t kEditFieldAccepted = 987;
+
+// The name of the adjustment 'SplQ' proposes for a file of the security type.
+const char* AdjustmentName(int16_t secType)
+{
+    return secType == 2 ? "Distribution" : secType == 4 ? "Rollover" : "Split";
+}
 
 } // namespace
 
@@ -80,6 +88,13 @@ OSStatus CQuotesWindow::UpdateCommandStatus(BCarbonEvent event, const HICommand&
     {
         if (id == FourCharCode("NewI"))
             command.menu->SetItemText(command.menuItemIndex, LocalizedString(kQuotesFileTable, "Add Quotes Row"));
+        // It opens a sheet, named as the toolbar names it.
+        if (id == FourCharCode("SplQ"))
+        {
+            BCFStringMut text(LocalizedString(kQuotesFileTable, AdjustmentName(GetSecType())));
+            text.Append(BCFString("..."));
+            command.menu->SetItemText(command.menuItemIndex, text);
+        }
         command.menu->SetItemEnabled(command.menuItemIndex, IsCommandEnabled(id));
     }
     return 0;
@@ -92,7 +107,7 @@ vexil::MenuModel CQuotesWindow::MakeContextualMenu()
         const char* text;
         OSType command;
     };
-    const char* adjustment = GetSecType() == 2 ? "Distribution" : GetSecType() == 4 ? "Rollover" : "Split";
+    const char* adjustment = AdjustmentName(GetSecType());
     const Item items[] = {{"Add Quotes Row", FourCharCode("NewI")}, {nullptr, 0},
                           {"Cut", FourCharCode("cut ")},           {"Copy", FourCharCode("copy")},
                           {"Paste", FourCharCode("past")},         {"Remove", FourCharCode("clea")},
@@ -384,12 +399,16 @@ void CQuotesWindow::CommitCell(DataBrowserItemID item, DataBrowserPropertyID col
     CQuoteLineRec newLine = oldLine;
     if (column == kQuotesDateColumn)
     {
-        BDate date;
-        date.SetFromString(text);
+        bool pastLast = false;
+        const BDate date = vexil::ParseTypedDate(text, pastLast);
         if (date.IsNull())
         {
-            // A date that does not parse changes nothing: the user types it again.
-            vexil::Beep();
+            // A date that does not parse changes nothing: the user types it again. One
+            // past the last date a quote line can hold is named in the date alert.
+            if (pastLast)
+                vexil::AlertUnkeptDate(BCFString("Date"), text);
+            else
+                vexil::Beep();
             StartEditingDate(oldLine);
             return;
         }

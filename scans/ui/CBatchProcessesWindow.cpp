@@ -5,6 +5,7 @@
 #include "app/ui/FormWindows.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/AliasRecord.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/CharacterFilters.h"
@@ -26,6 +27,7 @@
 #include "ui/BPopupMenu.h"
 #include "ui/BStaticText.h"
 #include "ui/BWindow.h"
+#include "ui/DateFieldCheck.h"
 #include "ui/QtMenuAdapter.h"
 #include "ui/BWindowPlacement.h"
 #include "ui/WindowFrame.h"
@@ -72,6 +74,23 @@ MenuRef MakeMenu(std::initializer_list<const char*> items)
             menu.AppendItem(LocalizedString(vexil::kBatchProcessingTable, item), 0, kMenuItemAttrIgnoreMeta);
     }
     return menu.GetMenuRef();
+}
+
+// The shown panel's dates, each refused with the date alert when the program cannot
+// keep it: true when both can be read.
+bool PanelDatesRead(WindowRef window, int32_t panel)
+{
+    const int32_t begin = panel == vexil::kBatchAdjust   ? 4210
+                          : panel == vexil::kBatchDelete ? 2010
+                          : panel == vexil::kBatchExport ? 5210
+                                                         : 0;
+    if (begin == 0)
+        return true;
+    BEditText first;
+    BEditText last;
+    first.AttachByID(begin, window);
+    last.AttachByID(begin + 20, window);
+    return vexil::CheckDateFields({{&first, "Begin date"}, {&last, "End date"}});
 }
 
 } // namespace
@@ -297,7 +316,10 @@ void CBatchProcessesWindow::FillPanel()
 void CBatchProcessesWindow::StorePanelValues()
 {
     const WindowRef window = GetWindowRef();
-    const auto readDate = [window](int32_t id) { return StringToDate(GetEditText(id, window)); };
+    // A date past the last one kept leaves the date before: Begin refuses it.
+    const auto readDate = [window](int32_t id, const BDate& before) {
+        return vexil::ParseTypedDateOr(GetEditText(id, window), before);
+    };
     BatchProcessesSettings& s = Settings();
     switch (mShownPanel)
     {
@@ -313,21 +335,21 @@ void CBatchProcessesWindow::StorePanelValues()
         s.adjust.field = bit != 0 ? bit : 30;
         s.adjust.adjustType = GetSelectedItem(4110, window);
         s.adjust.adjustAmt = StringToPrice(GetEditText(4120, window));
-        s.adjust.begDate = readDate(4210);
-        s.adjust.endDate = readDate(4230);
+        s.adjust.begDate = readDate(4210, s.adjust.begDate);
+        s.adjust.endDate = readDate(4230, s.adjust.endDate);
         break;
     }
     case vexil::kBatchDelete:
-        s.deleteRange.begDate = readDate(2010);
-        s.deleteRange.endDate = readDate(2030);
+        s.deleteRange.begDate = readDate(2010, s.deleteRange.begDate);
+        s.deleteRange.endDate = readDate(2030, s.deleteRange.endDate);
         break;
     case vexil::kBatchExport:
     {
         const uint16_t item = GetSelectedItem(5010, window);
         if (item >= 1 && item <= 3)
             s.exportSpec.delim = item == 3 ? 32 : item == 2 ? 9 : 44;
-        s.exportSpec.begDate = readDate(5210);
-        s.exportSpec.endDate = readDate(5230);
+        s.exportSpec.begDate = readDate(5210, s.exportSpec.begDate);
+        s.exportSpec.endDate = readDate(5230, s.exportSpec.endDate);
         break;
     }
     default:
@@ -413,6 +435,8 @@ bool CBatchProcessesWindow::ValidateSettings()
 void CBatchProcessesWindow::BeginRun()
 {
     if (mState != kStateSettings)
+        return;
+    if (!PanelDatesRead(GetWindowRef(), mShownPanel))
         return;
     StorePanelValues();
     if (!ValidateSettings())

@@ -7,6 +7,7 @@
 #include "app/ui/FormWindows.h"
 #include "foundation/AlertSeam.h"
 #include "foundation/AliasRecord.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BException.h"
 #include "foundation/BFile.h"
 #include "foundation/BFingerprintedFileRef.h"
@@ -310,8 +311,9 @@ void CDatabaseScanWindow::TakeControlValues()
         if (popup != nullptr)
             mScan.documentRef.AssignCopy(popup->GetChosenAlias());
     }
-    mScan.begDate = StringToDate(vexil::GetEditText(kBeginDate, window));
-    mScan.endDate = StringToDate(vexil::GetEditText(kEndDate, window));
+    // A date past the last one kept leaves the range's date: saving refuses it.
+    mScan.begDate = vexil::ParseTypedDateOr(vexil::GetEditText(kBeginDate, window), mScan.begDate);
+    mScan.endDate = vexil::ParseTypedDateOr(vexil::GetEditText(kEndDate, window), mScan.endDate);
 }
 
 bool CDatabaseScanWindow::TypedDatesRead()

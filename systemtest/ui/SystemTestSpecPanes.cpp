@@ -5,10 +5,12 @@
 
 #include "app/ui/FileBrowserPopupSubclasses.h"
 #include "foundation/BCFStringMut.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/CharacterFilters.h"
 #include "foundation/CommonStrings.h"
 #include "foundation/FolderWalk.h"
+#include "foundation/TypedTextRules.h"
 #include "indicators/CSystemTestItemRec.h"
 #include "indicators/TradingSystemParameters.h"
 #include "indicators/TradingSystemTexts.h"
@@ -101,18 +103,12 @@ void SetUpField(std::vector<std::unique_ptr<BEditText>>& fields, WindowRef windo
         fields.emplace_back(std::make_unique<BEditText>(control))->SetUp(filter, length, false, false);
 }
 
-// Tickers are typed in upper case, at most 17 characters.
-void SetUpTickerField(WindowRef window, int32_t id)
+// Tickers are typed in upper case, at most 17 characters; a character no ticker can
+// hold is refused at the field, as in every ticker field, so the ticker before stays.
+void SetUpTickerField(std::vector<std::unique_ptr<BEditText>>& fields, WindowRef window, int32_t id)
 {
-    auto* line = qobject_cast<QLineEdit*>(FindFormControl(window, id));
-    if (line == nullptr)
-        return;
-    line->setMaxLength(vexil::kMaxTickerLength);
-    QObject::connect(line, &QLineEdit::textEdited, line, [line](const QString& typed) {
-        const int cursor = line->cursorPosition();
-        line->setText(typed.toUpper());
-        line->setCursorPosition(cursor);
-    });
+    if (const ControlRef control = FindFormControl(window, id))
+        fields.emplace_back(std::make_unique<BEditText>(control))->SetUpRefusing(FilterTickerChar, vexil::kMaxTickerLength);
 }
 
 BCFString FieldText(WindowRef window, int32_t id)
@@ -137,11 +133,11 @@ void WriteAmount(WindowRef window, int32_t id, const BPrice& value)
     SetFieldText(window, id, value.Format(BPrice::kFloat, false, false));
 }
 
-BDate ReadDate(WindowRef window, int32_t id)
+// A date past the last one the program keeps leaves the date as it was: Run Test
+// refuses it with the date alert, and nothing stores a date that was never typed.
+BDate ReadDate(WindowRef window, int32_t id, const BDate& before)
 {
-    BDate date;
-    date.SetFromString(FieldText(window, id));
-    return date;
+    return vexil::ParseTypedDateOr(FieldText(window, id), before);
 }
 
 int32_t ControlValue(WindowRef window, int32_t id)
@@ -290,7 +286,7 @@ void CSystemTestSpecWindow::SetUpPane()
 {
     const WindowRef window = GetWindowRef();
     for (int32_t id : {3010, 5010})
-        SetUpTickerField(window, id);
+        SetUpTickerField(mPaneFields, window, id);
     for (int32_t id : {3110, 3130, 4010, 4030, 5110, 5130})
         SetUpField(mPaneFields, window, id, FilterDateChars, kDateLength);
     for (int32_t id : {2020, 2050, 2090, 2080, 2110, 2210, 2310})
@@ -401,21 +397,21 @@ void CSystemTestSpecWindow::ReadControls()
         if (mSpec.TestType == vexil::kTestBatchSystems)
         {
             scope.Ticker = ReadTicker(window, 5010, 5020);
-            scope.ScopeBegDate = ReadDate(window, 5110);
-            scope.ScopeEndDate = ReadDate(window, 5130);
+            scope.ScopeBegDate = ReadDate(window, 5110, scope.ScopeBegDate);
+            scope.ScopeEndDate = ReadDate(window, 5130, scope.ScopeEndDate);
             if (mSystemsList)
                 mSystemsListState = mSystemsList->GetSelectionState();
         }
         else if (mSpec.TestType == vexil::kTestBatchTickers)
         {
-            scope.ScopeBegDate = ReadDate(window, 4010);
-            scope.ScopeEndDate = ReadDate(window, 4030);
+            scope.ScopeBegDate = ReadDate(window, 4010, scope.ScopeBegDate);
+            scope.ScopeEndDate = ReadDate(window, 4030, scope.ScopeEndDate);
         }
         else
         {
             scope.Ticker = ReadTicker(window, 3010, 3020);
-            scope.ScopeBegDate = ReadDate(window, 3110);
-            scope.ScopeEndDate = ReadDate(window, 3130);
+            scope.ScopeBegDate = ReadDate(window, 3110, scope.ScopeBegDate);
+            scope.ScopeEndDate = ReadDate(window, 3130, scope.ScopeEndDate);
         }
         break;
     default:

@@ -82,6 +82,8 @@ TEST(TextInputRulesTest, WholeTextIsFilteredThenCut)
     const Row rows[] = {
         {"mixed text keeps its first digits", u"a1b2c3d4", {0, 3, 0, &FilterDigits, true, true}, u"123"},
         {"line ends removed", u"1\r2\t3\x1B\x03", {0, 10, 0, &FilterAnyChar, true, false}, u"123"},
+        {"another program's line feed removed", u"AB\tC\nD\r\n", {0, 10, 0, &FilterAnyChar, true, false}, u"ABCD"},
+        {"line feeds kept where lines may end", u"1\n2", {0, 10, 0, &FilterAnyChar, false, false}, u"1\n2"},
         {"line ends kept", u"1\r2", {0, 10, 0, &FilterAnyChar, false, false}, u"1\r2"},
         {"replaced", u"ab:c", {0, 10, 0, &UppercaseUniChar, false, false}, u"AB:C"},
         {"no filter keeps even the length", u"abcdef", {0, 3, 0, nullptr, true, true}, u"abcdef"},
@@ -197,8 +199,11 @@ TEST_F(TextControlsTest, AnEightBitFieldRefusesWhatItsTextCannotHold)
     const Paste pastes[] = {
         {QStringLiteral("Caf\u00E9 \u4E2D\u6587"), QStringLiteral("Old\u00E9"), "\u201C\u4E2D\u201D"},
         {QStringLiteral("\U0001F600\u20AC"), QStringLiteral("Old\u00E9"), "\u201C\U0001F600\u201D"},
-        {QStringLiteral("abcdefgh"), QStringLiteral("Old\u00E9"), nullptr},   // too long: a beep
+        // A character the text cannot hold is refused even beside line ends it deletes.
+        {QStringLiteral("a\n\u4E2D"), QStringLiteral("Old\u00E9"), "\u201C\u4E2D\u201D"},
         {QStringLiteral("\u20AC1"), QStringLiteral("Old\u00E9\u20AC1"), nullptr},
+        // Too long: cut to what fits, with a beep; its tab and line break deleted first.
+        {QStringLiteral("a\tb\r\ncdefgh"), QStringLiteral("Old\u00E9\u20AC1ab"), nullptr},
     };
     for (const Paste& paste : pastes) {
         SCOPED_TRACE(paste.text.toStdString());

@@ -1,6 +1,7 @@
 #include "textimport/ui/CUTIProgressWindow.h"
 
 #include "foundation/AlertSeam.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/CharacterFilters.h"
 #include "foundation/CommonStrings.h"
@@ -18,6 +19,7 @@
 #include "ui/BMenu.h"
 #include "ui/BToolbarHeaderView.h"
 #include "ui/BToolbarItemView.h"
+#include "ui/DateFieldCheck.h"
 #include "ui/QtStrings.h"
 #include "ui/WindowHandOver.h"
 
@@ -409,9 +411,13 @@ void CUTIProgressWindow::AnswerHalt()
         break;
     }
     case vexil::kUTIStateHaltNeedDate: {
-        BDate date;
-        date.SetFromString(mDateField.GetText());
-        if (date.GetSeconds() == 0)
+        // A date past the last one a quote line can hold is named in the date alert;
+        // any other text that is no date beeps.
+        bool pastLast = false;
+        const BDate date = vexil::ParseTypedDate(mDateField.GetText(), pastLast);
+        if (pastLast)
+            vexil::AlertUnkeptDate(BCFString("Date"), mDateField.GetText());
+        else if (date.GetSeconds() == 0)
             vexil::Beep();
         else
             queue.AnswerHaltDate(mJobID, date);

@@ -3,7 +3,10 @@
 #include "download/ui/CDialDataWindow.h"
 #include "tests/download/DialDataLocalService.h"
 #include "tests/download/ui/DialDataWindowFixture.h"
+#include "foundation/AlertSeam.h"
+#include "foundation/BDateLimits.h"
 #include "tests/ui/MenuRouteTestSupport.h"
+#include "tests/ui/OneLineFieldRules.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,46 @@ TEST_F(DownloadWindowTest, TypingATickerSelectsItsLowestHeldTypeAndTheOneTickerC
         BWindowController::DisposeWindow(top);
         FlushDeferredDeletes();
     }
+}
+
+// The window's dates typed past the last date the program keeps: Save Window As
+// Default gives the date alert and stores nothing; the last date itself is stored.
+// The Individual ticker field holds only what a ticker can, and stores what it shows.
+TEST_F(DownloadWindowTest, DatesPastTheLastKeptAndUnstorableTickersAreRefusedAtTheFields)
+{
+    RecordingAlertSeam alerts;
+    SetAlertSeam(&alerts);
+    CDialDataWindow& window = OpenWindow();
+    QWidget* form = window.GetWindowRef();
+    const CDialDataSessionRec before = CDialData::GetDialData().GetSettings();
+    const struct
+    {
+        const char* field;
+        const char* typed;
+        bool refused;
+    } rows[] = {{"startDate", "6/15/2050", true}, {"endDate", "1/1/2100", true}, {"endDate", "12/31/39", false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.typed);
+        QLineEdit* field = Child<QLineEdit>(form, row.field);
+        const QString old = field->text();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, row.typed);
+        const size_t shown = alerts.GetAlerts().size();
+        EXPECT_EQ(SendThroughMenuRoute(form, FourCharCode("SvWn")).status, 0);
+        ASSERT_EQ(alerts.GetAlerts().size(), shown + (row.refused ? 1 : 0));
+        const CDialDataSessionRec stored = CDialData::GetDialData().GetSettings();
+        EXPECT_EQ(stored.startDate, before.startDate);
+        EXPECT_EQ(stored.endDate, row.refused ? before.endDate : vexil::kLastTypableDate);
+        if (row.refused)
+            field->setText(old);
+    }
+
+    const QString held = TryOneLineField(Child<QLineEdit>(form, "ticker"), OneLineField::kTicker, 17, alerts);
+    EXPECT_EQ(SendThroughMenuRoute(form, FourCharCode("SvWn")).status, 0);
+    EXPECT_EQ(CDialData::GetDialData().GetSettings().ticker.GetTicker().ToUTF8(), held.toStdString());
+    SetAlertSeam(nullptr);
 }
 
 TEST_F(DownloadWindowTest, StartErrorsShowTheirAlertAndMoveTheFocus)

@@ -4,6 +4,7 @@
 #include "download/HQOrderRules.h"
 #include "download/ui/CCorvaneHQAdminWindow.h"
 #include "foundation/AlertSeam.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/ClipboardSeam.h"
 #include "foundation/Scrap.h"
@@ -20,6 +21,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -129,6 +131,48 @@ TEST_F(HQAdminWindow, TheCustomRangeSheetSetsTheSelectedRows)
     EXPECT_EQ(row->customStart, MakeDate(2006, 6, 1));
     EXPECT_EQ(row->customEnd, MakeDate(2007, 1, 8));
     EXPECT_EQ(row->rangeStart, MakeDate(2007, 1, 5));
+}
+
+// A range date typed past the last date the program keeps: OK gives the date alert,
+// the sheet stays and the rows keep their range; the last date itself is taken.
+TEST_F(HQAdminWindow, TheCustomRangeSheetRefusesADatePastTheLastKept)
+{
+    Paste("XYZ\tS\r");
+    BBrowser browser;
+    browser.AttachByID(12000, mWindow->GetWindowRef());
+    browser.SelectAll(false);
+    const struct
+    {
+        const char* field;
+        const char* typed;
+        bool refused;
+    } rows[] = {{"startDate", "6/15/2050", true}, {"endDate", "1/1/2100", true}, {"endDate", "12/31/39", false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.typed);
+        if (mWindow->GetChildSheet() == nullptr)
+            Command(*mWindow, FourCharCode("HQCm"));
+        BWindowController* sheet = mWindow->GetChildSheet();
+        ASSERT_NE(sheet, nullptr);
+        QLineEdit* field = Child<QLineEdit>(*sheet, row.field);
+        const QString old = field->text();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, row.typed);
+        const size_t alerts = mAlerts.GetAlerts().size();
+        QTest::mouseClick(Child<QPushButton>(*sheet, "ok"), Qt::LeftButton);
+        Settle();
+        ASSERT_EQ(mAlerts.GetAlerts().size(), alerts + (row.refused ? 1 : 0));
+        EXPECT_EQ(mWindow->GetChildSheet() == sheet, row.refused);
+        const CCorvaneHQAdminRec* held = mWindow->GetRows().at(0);
+        if (row.refused)
+        {
+            EXPECT_NE(held->rangeCode, CCorvaneHQAdminRec::kCustomRange);
+            field->setText(old);
+        }
+        else
+            EXPECT_EQ(held->customEnd, vexil::kLastTypableDate);
+    }
 }
 
 TEST_F(HQAdminWindow, AMakeWritesTheDocumentAndRemembersTheOrder)

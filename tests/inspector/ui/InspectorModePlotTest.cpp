@@ -1,4 +1,6 @@
+#include "foundation/AlertSeam.h"
 #include "foundation/BDate.h"
+#include "foundation/BDateLimits.h"
 #include "indicators/CPerformanceIndicatorSpec.h"
 #include "indicators/CPriceOverlayIndicatorSpec.h"
 #include "indicators/CStdDevIndicatorSpec.h"
@@ -128,6 +130,32 @@ TEST_F(InspectorModePlotTest, AnOverlayTickerTakesTheTypeTheDatabaseListsItUnder
     Refresh();
     Leave(2791, "qqzz");
     EXPECT_EQ(Sent(), 2u);
+}
+
+// The overlay's From date typed past the last date the program keeps: the date alert,
+// the field shows the date it had and nothing is sent; the last date itself is sent.
+TEST_F(InspectorModePlotTest, AFromDatePastTheLastKeptIsRefused)
+{
+    RecordingAlertSeam alerts;
+    SetAlertSeam(&alerts);
+    auto spec = std::make_shared<CPriceOverlayIndicatorSpec>();
+    spec->calcParams.dates.items[0] = StringToDate(BCFString("1/2/2004"));
+    Select(spec);
+    const QString shown = Text(2782);
+    for (const char* typed : {"6/15/2050", "1/1/2100"})
+    {
+        SCOPED_TRACE(typed);
+        const size_t before = alerts.GetAlerts().size();
+        Leave(2782, QString::fromLatin1(typed));
+        EXPECT_EQ(Sent(), 0u);
+        ASSERT_EQ(alerts.GetAlerts().size(), before + 1);
+        EXPECT_NE(alerts.GetAlerts().back().message.ToUTF8().find(typed), std::string::npos);
+        EXPECT_EQ(Text(2782), shown);
+    }
+    Leave(2782, QStringLiteral("12/31/39"));
+    ASSERT_EQ(Sent(), 1u);
+    EXPECT_EQ(LastSent().calcParams.dates.items[0], vexil::kLastTypableDate);
+    SetAlertSeam(nullptr);
 }
 
 TEST_F(InspectorModePlotTest, OverlayStyleAndPriceField)

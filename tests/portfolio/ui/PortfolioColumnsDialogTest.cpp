@@ -3,11 +3,13 @@
 #include "portfolio/ui/CPortfolioColumnsDialog.h"
 
 #include "app/ui/CFileBrowserPopupMenu.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BUPrefs.h"
 #include "portfolio/CPortfolioDocRec.h"
 #include "portfolio/PortfolioColumnKinds.h"
 #include "quotes/CDataFoldersRec.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
+#include "tests/ui/OneLineFieldRules.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BHIView.h"
@@ -396,6 +398,79 @@ TEST_F(PortfolioColumnsDialogTest, OnlyTheChosenKindsLabelsShow)
     EXPECT_EQ(PaneLabels(sheet), (Labels{"Field:", "Period:"}));
     SaveWidgetPicture(sheet, Environment().ArtefactFile("portfolio-columns-change.png"));
     mWindow->ChildSheetCancel();
+}
+
+} // namespace
+} // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+// A Quote column's date typed past the last date the program keeps: OK gives the date
+// alert and the sheet stays with the column as it was; the last date itself is taken.
+TEST_F(PortfolioColumnsDialogTest, ADatePastTheLastKeptIsRefusedAtOK)
+{
+    CPortfolioColRec column(kPortfolioKindQuote, BCFString("Mine"));
+    column.ints[0] = GetQuoteFieldBitByIndex(4);
+    column.ints[1] = 15;
+    column.dates[0] = BDate(3793305600u);
+    int32_t slot = -1;
+    mWindow->AddColumnToWindow(column, slot, nullptr, true);
+    const struct
+    {
+        const char* typed;
+        bool refused;
+        BDate stored;
+    } rows[] = {{"6/15/2050", true, BDate(3793305600u)},
+                {"1/1/2100", true, BDate(3793305600u)},
+                {"12/31/39", false, vexil::kLastTypableDate}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        if (Sheet() == nullptr)
+            Command(FourCharCode("ZWXX") + uint32_t(slot));
+        ASSERT_NE(Sheet(), nullptr);
+        auto* date = qobject_cast<QLineEdit*>(Control(1512));
+        ASSERT_NE(date, nullptr);
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, row.typed);
+        const size_t alerts = mAlerts.GetAlerts().size();
+        QTest::mouseClick(Control(1940), Qt::LeftButton);
+        test::FlushDeferredDeletes();
+        ASSERT_EQ(mAlerts.GetAlerts().size(), alerts + (row.refused ? 1 : 0));
+        EXPECT_EQ(Sheet() != nullptr, row.refused);
+        EXPECT_EQ(mWindow->GetDocument().GetColumn(slot).dates[0], row.stored);
+    }
+}
+
+// The column name takes one line of any text: typed and pasted into as a user does,
+// OK stores what the field shows; a name stored before with a line break is shown and
+// kept on OK.
+TEST_F(PortfolioColumnsDialogTest, TheNameTakesOneLineAndKeepsAStoredLineBreak)
+{
+    CPortfolioColRec column(kPortfolioKindQuote, BCFString("Two\nLines"));
+    column.ints[0] = GetQuoteFieldBitByIndex(4);
+    int32_t slot = -1;
+    mWindow->AddColumnToWindow(column, slot, nullptr, true);
+    Command(FourCharCode("ZWXX") + uint32_t(slot));
+    ASSERT_NE(Sheet(), nullptr);
+    auto* name = qobject_cast<QLineEdit*>(Control(1121));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Two\nLines"));
+    QTest::mouseClick(Control(1940), Qt::LeftButton);
+    test::FlushDeferredDeletes();
+    ASSERT_EQ(Sheet(), nullptr);
+    EXPECT_EQ(mWindow->GetDocument().GetColumn(slot).name.ToUTF8(), "Two\nLines");
+
+    Command(FourCharCode("ZWXX") + uint32_t(slot));
+    ASSERT_NE(Sheet(), nullptr);
+    name = qobject_cast<QLineEdit*>(Control(1121));
+    const QString held = TryOneLineField(name, OneLineField::kAnyText, 63, mAlerts);
+    ASSERT_NE(Sheet(), nullptr);
+    QTest::mouseClick(Control(1940), Qt::LeftButton);
+    test::FlushDeferredDeletes();
+    ASSERT_EQ(Sheet(), nullptr);
+    EXPECT_EQ(mWindow->GetDocument().GetColumn(slot).name.ToUTF8(), held.toStdString());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "portfolio/ui/CPortfolioTradeDataDialog.h"
 
 #include "app/ui/TickerCommands.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/BUPrefs.h"
 #include "portfolio/CPortfolioDocRec.h"
@@ -143,6 +144,8 @@ TEST_F(PortfolioTradeDataDialogTest, AnImpossibleDateKeepsTheSheetOpen)
     const Case cases[] = {{"13/45/2025", "", "Purchase Date"},
                           {"1/1/2025", "2/30/2025", "Sale Date"},
                           {"1/1/9999", "", "Purchase Date"},
+                          {"6/15/2050", "", "Purchase Date"},
+                          {"1/1/2025", "1/1/2100", "Sale Date"},
                           {"12/31/1899", "1/5/2025", "Purchase Date"}};
     for (const auto& [purchase, sale, named] : cases) {
         SCOPED_TRACE(std::string(purchase) + " " + sale);
@@ -170,6 +173,23 @@ TEST_F(PortfolioTradeDataDialogTest, AnImpossibleDateKeepsTheSheetOpen)
     ASSERT_NE(row->tradeData, nullptr);
     EXPECT_FALSE(row->tradeData->purchaseDate.IsNull());
     EXPECT_TRUE(row->tradeData->salesDate.IsNull());
+}
+
+// The last date the program keeps, the default end of many ranges, is taken.
+TEST_F(PortfolioTradeDataDialogTest, TheLastKeptDateIsTaken)
+{
+    CPortfolioTradeDataDialog* sheet = Open(false);
+    ASSERT_NE(sheet, nullptr);
+    Type(1100, "1/2/2025");
+    Type(1200, "12/31/39");
+    QTest::mouseClick(sheet->GetWindowRef()->findChild<QAbstractButton*>("okButton"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    test::FlushDeferredDeletes();
+    EXPECT_EQ(mWindow->GetChildSheet(), nullptr);
+    EXPECT_TRUE(mAlerts.GetAlerts().empty());
+    const CPortfolioRowRec* row = mWindow->GetDocument().GetRow(mWindow->GetSelectedRowIDs().at(0));
+    ASSERT_NE(row->tradeData, nullptr);
+    EXPECT_EQ(row->tradeData->salesDate, vexil::kLastTypableDate);
 }
 
 // Trade Data (a double-click on the row) and Format (its toolbar item), each opened,

@@ -3,11 +3,13 @@
 
 #include "quotes/CVadovuRurozeDB.h"
 #include "tests/quotes/QuoteEditorFixture.h"
+#include "tests/ui/OneLineFieldRules.h"
 #include "tests/ui/TypeCharacters.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QString>
@@ -82,6 +84,29 @@ TEST_F(CreateQuoteFileWindowTest, ABlankOrUnstorableTickerIsRefusedAtTheField)
     EXPECT_EQ(mAlerts.GetBeepCount(), 1);
     EXPECT_TRUE(WindowIsOpen());
     EXPECT_TRUE(window->GetOKButton().IsActive());
+}
+
+// Ticker and Name, typed and pasted into as a user does: tabs and line breaks never
+// enter, a long paste is cut to fit, what the file cannot hold is refused; OK creates
+// the file the fields show.
+TEST_F(CreateQuoteFileWindowTest, TickerAndNameTakeOneLineThatTheFileCanHold)
+{
+    CCreateQuoteFile* window = CCreateQuoteFile::Show();
+    window->GetWindowRef()->show();
+    auto* ticker = qobject_cast<QLineEdit*>(window->GetTickerField().GetControlRef());
+    auto* name = qobject_cast<QLineEdit*>(window->GetNameField().GetControlRef());
+    ASSERT_NE(ticker, nullptr);
+    ASSERT_NE(name, nullptr);
+    const QString tickerHeld = TryOneLineField(ticker, OneLineField::kTicker, 17, mAlerts);
+    EXPECT_EQ(tickerHeld, QStringLiteral("OKABCD\u00C9XXXXXXXXXX"));
+    const QString nameHeld = TryOneLineField(name, OneLineField::kEightBit, 49, mAlerts);
+    EXPECT_TRUE(WindowIsOpen());
+    window->DoControlHitAndEdited(BCarbonEvent(kEventClassCommand, kEventCommandProcess), ticker);
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(window->GetOKButton().GetControlRef()), Qt::LeftButton);
+    EXPECT_FALSE(WindowIsOpen());
+    const CTickerID created = MakeTickerIDFromText(BCFString(tickerHeld.toStdU16String()), 1);
+    ASSERT_TRUE(CVadovuRurozeDB::GetVadovuRurozeDB().ContainsTicker(created));
+    EXPECT_EQ(QFileReadHandle(created)->spec.GetName().ToUTF8(), nameHeld.toStdString());
 }
 
 TEST_F(CreateQuoteFileWindowTest, CreatingOpensTheEditorWhoseUndoRemovesTheFile)

@@ -6,14 +6,19 @@
 #include "ui/BrowserEditCommands.h"
 #include "ui/BrowserView.h"
 
+#include "foundation/AlertSeam.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BDatePrefs.h"
 #include "foundation/BUPrefs.h"
+#include "tests/ui/OneLineFieldRules.h"
 #include "tests/ui/MenuRouteTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
+#include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
@@ -420,6 +425,97 @@ TEST_F(EditorWindowTest, ScreenshotOfTheHolidaysWindowWithTwoFilesAndASelection)
     EXPECT_EQ(image.width(), 480);
     EXPECT_EQ(window.GetItems().GetItemCount(), 2);
     EXPECT_EQ(window.GetFileList().GetItemCount(), 2);
+}
+
+} // namespace
+} // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+// The mapping cells hold what a ticker can keep, as every ticker field does: typed and
+// pasted into as a user does, Return stores what the cell shows; a refused paste
+// leaves the cell, and so the mapping, as it was.
+TEST_F(EditorWindowTest, MappingCellsTakeOnlyWhatATickerCanHold)
+{
+    RecordingAlertSeam alerts;
+    SetAlertSeam(&alerts);
+    CTickerMappingDBRec mappings;
+    mappings.name = BCFString("M");
+    mappings.mappings.Insert(CTickerMappingRec("ABC", "XYZ", int16_t(1)));
+    CTickerMappingDB::GetTickerMappingDB().AddMappingFile(mappings, false, nullptr, nullptr);
+    CMappingsWindow& window = *CMappingsWindow::ShowMappingsWindow();
+    window.GetWindowRef()->show();
+    Select(window, {"M"});
+    window.RebuildItemList();
+    TBrowser<CTickerMappingRec>& list = window.GetItems();
+    const auto stored = [](DataBrowserPropertyID column) {
+        const CTickerMappingRec mapping = MappingEditorKind::GetItemsOf("M")[0];
+        return (column == kFileDBColumnA ? mapping.GetSource() : mapping.target.GetTicker()).ToUTF8();
+    };
+    for (const DataBrowserPropertyID column : {kFileDBColumnA, kFileDBColumnB}) {
+        SCOPED_TRACE(column == kFileDBColumnA ? "symbol" : "ticker");
+        QLineEdit* field = DoubleClickFirstRowCell(list, column);
+        ASSERT_NE(field, nullptr);
+        const QString held = TryOneLineField(field, OneLineField::kTicker, 17, alerts, false);
+        QTest::keyClick(field, Qt::Key_Return);
+        FlushDeferredDeletes();
+        EXPECT_FALSE(list.IsEditing());
+        EXPECT_EQ(stored(column), held.toStdString());
+
+        // A paste of what no ticker holds, alone: the cell and the mapping keep their text.
+        const std::string before = stored(column);
+        field = DoubleClickFirstRowCell(list, column);
+        ASSERT_NE(field, nullptr);
+        QApplication::clipboard()->setText(QStringLiteral("ab\u4E2D"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text().toStdString(), before);
+        QTest::keyClick(field, Qt::Key_Return);
+        FlushDeferredDeletes();
+        EXPECT_EQ(stored(column), before);
+    }
+    SetAlertSeam(nullptr);
+}
+
+// A holiday's date typed past the last date the program keeps is named in the date
+// alert and the holiday keeps its date; the last date itself is taken.
+TEST_F(EditorWindowTest, AHolidayDatePastTheLastKeptIsRefused)
+{
+    RecordingAlertSeam alerts;
+    SetAlertSeam(&alerts);
+    BDate fourth;
+    fourth.SetDate(2008, 7, 4);
+    CHolidaysDBRec holidays;
+    holidays.name = BCFString("NYSE");
+    holidays.holidays.Insert(CHoliday(fourth, "Fourth"));
+    CHolidaysDB::GetHolidaysDB().AddHolidayFile(holidays, false, nullptr, nullptr);
+    CHolidaysWindow& window = *CHolidaysWindow::ShowHolidaysWindow();
+    window.GetWindowRef()->show();
+    Select(window, {"NYSE"});
+    window.RebuildItemList();
+    const struct
+    {
+        const char* typed;
+        bool refused;
+        BDate stored;
+    } rows[] = {{"6/15/2050", true, fourth}, {"1/1/2100", true, fourth}, {"12/31/39", false, vexil::kLastTypableDate}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        const size_t before = alerts.GetAlerts().size();
+        QLineEdit* field = DoubleClickFirstRowCell(window.GetItems(), kFileDBColumnA);
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, row.typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        FlushDeferredDeletes();
+        ASSERT_EQ(alerts.GetAlerts().size(), before + (row.refused ? 1 : 0));
+        if (row.refused)
+        {
+            EXPECT_NE(alerts.GetAlerts().back().message.ToUTF8().find(row.typed), std::string::npos);
+        }
+        ASSERT_EQ(HolidayEditorKind::GetItemsOf("NYSE").GetCount(), 1);
+        EXPECT_EQ(HolidayEditorKind::GetItemsOf("NYSE")[0].date, row.stored);
+    }
+    SetAlertSeam(nullptr);
 }
 
 } // namespace

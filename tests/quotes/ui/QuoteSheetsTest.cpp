@@ -3,11 +3,15 @@
 #include "quotes/ui/CQuotesWindow.h"
 
 #include "tests/quotes/QuoteEditorFixture.h"
+#include "tests/ui/OneLineFieldRules.h"
 #include "tests/ui/PopUpListTestSupport.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BHIView.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -75,6 +79,36 @@ TEST_F(QuoteSheetsTest, TheSpecificationSheetGuessesTypesOnlyWhenCreating)
     BWindowController::DisposeWindow(editing->GetWindowRef());
 }
 
+// Edit Specs' Name, typed and pasted into as a user does, stores what the field shows;
+// a name stored before with a line break is shown and kept on OK.
+TEST_F(QuoteSheetsTest, EditSpecsNameTakesOneLineAndKeepsAStoredLineBreak)
+{
+    HICommand command;
+    command.commandID = FourCharCode("EdtQ");
+    mWindow->ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
+    auto* sheet = dynamic_cast<CQuoteFileEditDialog*>(mWindow->GetChildSheet());
+    ASSERT_NE(nullptr, sheet);
+    const auto nameField = [](BWindowController& dialog) {
+        return qobject_cast<QLineEdit*>(BHIView::FindByID(dialog.GetWindowRef(), 1100).GetViewRef());
+    };
+    QLineEdit* name = nameField(*sheet);
+    ASSERT_NE(nullptr, name);
+    const QString held = TryOneLineField(name, OneLineField::kEightBit, 49, mAlerts);
+    EXPECT_EQ(mWindow->GetChildSheet(), sheet);
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(sheet->GetOKButton().GetControlRef()), Qt::LeftButton);
+    FlushDeferredDeletes();
+    EXPECT_EQ(mWindow->GetChildSheet(), nullptr);
+    EXPECT_EQ(QFileReadHandle(Stock("ACME"))->spec.GetName().ToUTF8(), held.toStdString());
+
+    CQFileRec stored = QFileReadHandle(Stock("ACME"))->spec;
+    stored.SetName(BCFString("Alpha\tBeta\nGamma"));
+    std::optional<CQFileRec> result;
+    auto* editing = new CQuoteFileEditDialog(mWindow->GetWindowRef(), stored, &result);
+    EXPECT_EQ(nameField(*editing)->text(), QStringLiteral("Alpha\tBeta\nGamma"));
+    EXPECT_EQ(editing->MakeResult().GetName().ToUTF8(), "Alpha\tBeta\nGamma");
+    BWindowController::DisposeWindow(editing->GetWindowRef());
+}
+
 TEST_F(QuoteSheetsTest, TheAdjustmentSheetExplainsAndGuardsOK)
 {
     HICommand command;
@@ -95,6 +129,45 @@ TEST_F(QuoteSheetsTest, TheAdjustmentSheetExplainsAndGuardsOK)
     EXPECT_EQ("1.5", sheet->GetAmountField().GetText().ToUTF8());
     EXPECT_EQ(0u, sheet->GetExplanation().GetText().ToUTF8().find("A 3 for 2 stock split."));
     EXPECT_TRUE(sheet->GetOKButton().IsActive());
+}
+
+// The adjustment's date typed past the last date the program keeps: OK gives the date
+// alert and the sheet stays, the file unchanged; the last date itself is taken.
+TEST_F(QuoteSheetsTest, TheAdjustmentSheetRefusesADatePastTheLastKept)
+{
+    const CQuoteLineVector before = FileLines(Stock("ACME"));
+    const struct
+    {
+        const char* typed;
+        bool refused;
+    } rows[] = {{"6/15/2050", true}, {"1/1/2100", true}, {"12/31/39", false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.typed);
+        HICommand command;
+        command.commandID = FourCharCode("SplQ");
+        if (mWindow->GetChildSheet() == nullptr)
+            mWindow->ProcessCommand(BCarbonEvent(kEventClassCommand, kEventCommandProcess), command);
+        auto* sheet = dynamic_cast<CQuoteFileAdjustDialog*>(mWindow->GetChildSheet());
+        ASSERT_NE(nullptr, sheet);
+        auto* date = qobject_cast<QLineEdit*>(sheet->GetDateField().GetControlRef());
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, row.typed);
+        const size_t alerts = mAlerts.GetAlerts().size();
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(sheet->GetOKButton().GetControlRef()), Qt::LeftButton);
+        FlushDeferredDeletes();
+        ASSERT_EQ(mAlerts.GetAlerts().size(), alerts + (row.refused ? 1 : 0));
+        EXPECT_EQ(mWindow->GetChildSheet() == sheet, row.refused);
+        if (row.refused)
+        {
+            EXPECT_EQ(date->text().toStdString(), row.typed);
+            EXPECT_EQ(FileLines(Stock("ACME")).GetCount(), before.GetCount());
+            for (int32_t i = 0; i < before.GetCount(); ++i)
+                EXPECT_TRUE(FileLines(Stock("ACME"))[i].close == before[i].close) << i;
+        }
+    }
+    EXPECT_EQ(mWindow->GetChildSheet(), nullptr);
 }
 
 // The ratio pop-up lists the ten ratios; one picked from the open pop-up with a click

@@ -1,6 +1,7 @@
 #include "quotes/ui/CQuotesWindow.h"
 #include "quotes/ui/CQuoteFileAuditWindow.h"
 
+#include "foundation/BDateLimits.h"
 #include "quotes/QuoteDisplayPrefs.h"
 #include "quotes/QuoteLineActions.h"
 #include "tests/foundation/BuiltResources.h"
@@ -410,6 +411,45 @@ TEST_F(QuotesWindowTest, ADateCellAsksBeforeReplacingAndRefusesNonsense)
 
     window.CommitCell(2, kQuotesValueColumns[3], BCFString("12.5"));
     EXPECT_TRUE(FileLines(Stock("ACME"))[1].close == 12.5);
+}
+
+} // namespace
+} // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+// A quote line's date typed past the last date the program keeps: the date alert, the
+// field open again, the file unchanged; the last date itself is taken.
+TEST_F(QuotesWindowTest, ADateCellRefusesADatePastTheLastKept)
+{
+    MakeFile(Stock("ACME"), {QuoteLine(0, 10), QuoteLine(1, 11)});
+    CQuotesWindow& window = Window(Stock("ACME"));
+    window.GetWindowRef()->show();
+    const uint32_t second = FileLines(Stock("ACME"))[1].date;
+    const struct
+    {
+        const char* typed;
+        bool refused;
+    } rows[] = {{"6/15/2050", true}, {"1/1/2100", true}, {"12/31/39", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        const size_t before = mAlerts.GetAlerts().size();
+        window.GetList().SetEditItem(2, kQuotesDateColumn);
+        QLineEdit* field = EditField(window);
+        ASSERT_NE(nullptr, field);
+        field->selectAll();
+        QTest::keyClicks(field, row.typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        FlushDeferredDeletes();
+        ASSERT_EQ(mAlerts.GetAlerts().size(), before + (row.refused ? 1 : 0));
+        EXPECT_EQ(window.GetList().IsEditing(), row.refused);
+        if (window.GetList().IsEditing())
+            window.EndCellEditing(true);
+        ASSERT_EQ(2, FileLines(Stock("ACME")).GetCount());
+        EXPECT_EQ(FileLines(Stock("ACME"))[1].date, row.refused ? second : vexil::kLastTypableDate.GetSeconds());
+    }
+    EXPECT_EQ(0, mAlerts.GetBeepCount());
 }
 
 } // namespace

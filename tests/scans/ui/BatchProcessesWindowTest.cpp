@@ -4,6 +4,7 @@
 
 #include "app/ui/CBatchTickerSelectionDialog.h"
 #include "foundation/AliasRecord.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BMPQueue.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/MPDuration.h"
@@ -242,6 +243,48 @@ TEST_F(BatchProcessesWindowTest, DivisionByZeroIsRefusedBeforeAnythingRuns)
     Command(window, FourCharCode("BegB"));
     EXPECT_EQ(window->GetAlertSheetTag(), CBatchProcessesWindow::kSettingsErrorAlert);
     EXPECT_EQ(window->GetState(), CBatchProcessesWindow::kStateSettings);
+}
+
+// A range date typed past the last date the program keeps: Begin gives the date alert,
+// nothing runs and the settings keep their dates; the last date itself is taken.
+TEST_F(BatchProcessesWindowTest, ADatePastTheLastKeptIsRefusedBeforeAnythingRuns)
+{
+    MakeFile("AAA", {2});
+    const struct
+    {
+        int32_t process;
+        const char* field;
+        const char* typed;
+        bool refused;
+    } rows[] = {{kBatchAdjust, "adjustBegin", "6/15/2050", true},
+                {kBatchDelete, "deleteEnd", "1/1/2100", true},
+                {kBatchExport, "exportEnd", "6/15/2050", true},
+                {kBatchDelete, "deleteEnd", "12/31/39", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        const BatchProcessesSettings before = Settings();
+        CBatchProcessesWindow* window = OpenWindow(row.process);
+        Find<QLineEdit>(window, "adjustAmount")->setText(QStringLiteral("2"));
+        auto* field = Find<QLineEdit>(window, row.field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(row.typed));
+        const size_t alerts = mAlerts.GetAlerts().size();
+        Command(window, FourCharCode("BegB"));
+        ASSERT_EQ(mAlerts.GetAlerts().size(), alerts + (row.refused ? 1 : 0));
+        EXPECT_EQ(window->GetState(), CBatchProcessesWindow::kStateSettings);
+        if (row.refused) {
+            EXPECT_NE(window->GetAlertSheetTag(), CBatchProcessesWindow::kConfirmAlert);
+            EXPECT_EQ(Settings().adjust.begDate, before.adjust.begDate);
+            EXPECT_EQ(Settings().deleteRange.endDate, before.deleteRange.endDate);
+            EXPECT_EQ(Settings().exportSpec.endDate, before.exportSpec.endDate);
+        } else {
+            EXPECT_EQ(window->GetAlertSheetTag(), CBatchProcessesWindow::kConfirmAlert);
+            EXPECT_EQ(Settings().deleteRange.endDate, vexil::kLastTypableDate);
+        }
+        BWindowController::CloseAllWindows();
+        test::FlushDeferredDeletes();
+    }
 }
 
 TEST_F(BatchProcessesWindowTest, PanelEditsReachTheSettingsOnlyWhenThePanelIsLeft)

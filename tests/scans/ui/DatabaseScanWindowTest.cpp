@@ -544,6 +544,41 @@ TEST_F(DatabaseScanWindowTest, AnImpossibleDateIsNotSaved)
     EXPECT_NE(window->GetChildSheet(), nullptr);
 }
 
+// A date typed past the last date the program keeps is refused the same way, never
+// saved as that last date; the last date itself, the range's usual end, saves.
+TEST_F(DatabaseScanWindowTest, ADatePastTheLastKeptIsNotSaved)
+{
+    ASSERT_TRUE(NewDatabaseDocument(FourCharCode("FBSM")));
+    CDatabaseScanWindow* window = Front();
+    const struct
+    {
+        const char* field;
+        const char* name;
+        const char* typed;
+        bool refused;
+    } rows[] = {{"endDate", "To date", "6/15/2050", true},
+                {"beginDate", "From date", "1/1/2100", true},
+                {"endDate", "To date", "12/31/39", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        auto* field = Child<QLineEdit>(window, row.field);
+        const QString old = field->text();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(row.typed));
+        const size_t before = mAlerts.GetAlerts().size();
+        Command(window, FourCharCode("svas"));
+        EXPECT_EQ(window->GetChildSheet() == nullptr, row.refused);
+        ASSERT_EQ(mAlerts.GetAlerts().size(), before + (row.refused ? 1 : 0));
+        if (row.refused) {
+            EXPECT_NE(mAlerts.GetAlerts().back().message.ToUTF8().find(row.name), std::string::npos);
+            EXPECT_EQ(field->text(), QString::fromLatin1(row.typed));
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Delete);
+            QTest::keyClicks(field, old);
+        }
+    }
+}
+
 // The save offered when the window closes is refused the same way: the alert names
 // the field, nothing is asked or written and the window stays open with the text.
 TEST_F(DatabaseScanWindowTest, AnImpossibleDateIsNotSavedOnTheWayToClosing)

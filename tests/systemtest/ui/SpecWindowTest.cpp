@@ -6,6 +6,7 @@
 #include "app/ui/CBatchTickerSelectionDialog.h"
 #include "app/ui/FileBrowserPopupSubclasses.h"
 #include "foundation/AlertSeam.h"
+#include "foundation/BDateLimits.h"
 #include "foundation/BPricePrefs.h"
 #include "foundation/BUPrefs.h"
 #include "foundation/FolderWalk.h"
@@ -20,6 +21,7 @@
 #include "tests/systemtest/SystemTestFixture.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/MenuRouteTestSupport.h"
+#include "tests/ui/OneLineFieldRules.h"
 #include "tests/ui/WindowControllerTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
@@ -334,6 +336,56 @@ TEST_F(SpecWindowTest, AnImpossibleDateIsRefusedAndKeptAsTyped)
     EXPECT_NE(alerts.GetAlerts()[0].message.ToUTF8().find("Begin Date"), std::string::npos);
     EXPECT_EQ(Field(window, "begDate"), QStringLiteral("2/30/2025"));
     EXPECT_EQ(Field(window, "endDate"), QStringLiteral("3/1/2025"));
+}
+
+// Dates typed past the last date the program keeps: Run Test gives the date alert and
+// the window stays with the range it had; the last date itself runs. The Ticker field
+// holds only what a ticker can, and Save Window As Default keeps what it shows.
+TEST_F(SpecWindowTest, DatesPastTheLastKeptAndUnstorableTickersAreRefusedAtTheFields)
+{
+    RecordingAlertSeam alerts;
+    SetAlertSeam(&alerts);
+    CSystemTestSpecWindow* window = Open(Spec(kTestSingle, mNone));
+    window->ShowTab(CSystemTestSpecWindow::kScopeTab, 0);
+    const BDate begin = window->GetSpec().Scope.ScopeBegDate;
+    const BDate end = window->GetSpec().Scope.ScopeEndDate;
+    const struct
+    {
+        const char* field;
+        const char* typed;
+        bool refused;
+    } rows[] = {{"begDate", "6/15/2050", true}, {"endDate", "1/1/2100", true}, {"endDate", "12/31/39", false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.typed);
+        const QString old = Field(window, row.field);
+        Type(window, row.field, row.typed);
+        const size_t shown = alerts.GetAlerts().size();
+        BCarbonEvent::SendCommandToTarget(kRunSystemTestCommand, window->GetEventTarget());
+        QCoreApplication::processEvents();
+        test::FlushDeferredDeletes();
+        ASSERT_EQ(alerts.GetAlerts().size(), shown + (row.refused ? 1 : 0));
+        auto* progress = dynamic_cast<CSystemTestProgressWindow*>(
+            BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind));
+        EXPECT_EQ(progress == nullptr, row.refused);
+        if (!row.refused)
+        {
+            ASSERT_NE(progress, nullptr);
+            EXPECT_EQ(progress->GetSpec().Scope.ScopeEndDate, vexil::kLastTypableDate);
+            break;
+        }
+        EXPECT_NE(alerts.GetAlerts().back().message.ToUTF8().find(row.typed), std::string::npos);
+        EXPECT_EQ(window->GetSpec().Scope.ScopeBegDate, begin);
+        EXPECT_EQ(window->GetSpec().Scope.ScopeEndDate, end);
+        Find<QLineEdit>(window, row.field)->setText(old);
+    }
+
+    CSystemTestSpecWindow* next = Open(Spec(kTestSingle, mNone));
+    next->ShowTab(CSystemTestSpecWindow::kScopeTab, 0);
+    const QString held = TryOneLineField(Find<QLineEdit>(next, "ticker"), OneLineField::kTicker, 17, alerts);
+    EXPECT_EQ(SendThroughMenuRoute(next->GetWindowRef(), kSaveWindowAsDefaultCommand).status, 0);
+    EXPECT_EQ(next->GetSpec().Scope.Ticker.GetTicker().ToUTF8(), held.toStdString());
+    SetAlertSeam(nullptr);
 }
 
 TEST_F(SpecWindowTest, RunTestHandsTheWindowToTheProgressWindow)

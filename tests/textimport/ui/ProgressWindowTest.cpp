@@ -1,5 +1,6 @@
 #include "textimport/ui/CUTIProgressWindow.h"
 
+#include "foundation/BDateLimits.h"
 #include "foundation/BUPrefs.h"
 #include "quotes/QFileReadHandle.h"
 #include "tests/textimport/ui/ImportWindowFixture.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -149,6 +151,34 @@ TEST_F(ProgressWindowTest, MissingDateRefusesAnUnreadableOne)
     Press(window, "ok");
     Finish(mJob);
     ASSERT_EQ(Lines("AAA").size(), 1u);
+}
+
+// A date past the last one a quote line can hold is named in the date alert and the
+// import waits on; the last date itself is taken for the line.
+TEST_F(ProgressWindowTest, MissingDateRefusesOnePastTheLastKept)
+{
+    CUTISettingsRec s = Settings();
+    s.errorAction = 1;
+    s.fields = {2, 0, 7, 8, 9, 10, 11, 0, 0, 0, 0, 0};
+    CUTIProgressWindow* window = OpenHalted("AAA,x,1,2,0.5,1.5,100\n", s, kUTIStateHaltNeedDate);
+    for (const char* typed : {"6/15/2050", "1/1/2100"})
+    {
+        SCOPED_TRACE(typed);
+        const size_t alerts = mAlerts.GetAlerts().size();
+        auto* date = Control<QLineEdit>(window, 1801);
+        date->selectAll();
+        QTest::keyClicks(date, QString::fromLatin1(typed));
+        Press(window, "ok");
+        ASSERT_EQ(mAlerts.GetAlerts().size(), alerts + 1);
+        EXPECT_NE(mAlerts.GetAlerts().back().message.ToUTF8().find(typed), std::string::npos);
+        EXPECT_EQ(Queue().GetState(), kUTIStateHaltNeedDate);
+    }
+    EXPECT_EQ(mAlerts.GetBeepCount(), 0);
+    Type(window, 1801, "12/31/39");
+    Press(window, "ok");
+    Finish(mJob);
+    ASSERT_EQ(Lines("AAA").size(), 1u);
+    EXPECT_EQ(Lines("AAA")[0].date, vexil::kLastTypableDate.GetSeconds());
 }
 
 // Each halt's panel as the user sees it: every text whole, nothing over another, the
