@@ -312,6 +312,24 @@ void CChartInspectorWindow::KeepRightEdgeOnScreenOnceShown(int right)
     });
 }
 
+namespace {
+
+// How far below the screen's top a maximised chart window's toolbar ends: the chart's
+// own measure where there is one, else a document window's title bar and a menu bar
+// as wide as the screen. The inspector's own window is no measure: a tool window's
+// title bar and a narrow window's menu bar differ from a chart's.
+int MaximisedChartToolbarBottom(QWidget* chart, int screenWidth)
+{
+    if (chart != nullptr)
+        return vexil::ExpectedFrameMargins(chart).top() + vexil::GetContentTop(chart) + BToolbarHeaderView::kFullHeight;
+    QWidget layout(nullptr, Qt::Window);
+    layout.resize(std::max(screenWidth, 1), BToolbarHeaderView::kFullHeight);
+    vexil::AttachMenuBar(&layout);
+    return vexil::ExpectedFrameMargins(&layout).top() + vexil::GetContentTop(&layout) + BToolbarHeaderView::kFullHeight;
+}
+
+} // namespace
+
 Rect CChartInspectorWindow::FirstFrame() const
 {
     Rect frame = GetWindowBounds(vexil::kWindowStructureRgn);
@@ -345,16 +363,12 @@ Rect CChartInspectorWindow::FirstFrame() const
         }
     }
     // Never over a maximised chart's toolbar: the top stays below where that toolbar
-    // ends, under the chart's title bar and menu bar (the inspector's own where it
-    // follows no chart yet).
-    QWidget* chart = chartView != nullptr ? chartView->window() : GetWindowRef();
-    if (chart != nullptr) {
-        const int toolbarBottom = screen.top + vexil::ExpectedFrameMargins(chart).top() + vexil::GetContentTop(chart) +
-                                  BToolbarHeaderView::kFullHeight;
-        if (frame.top < toolbarBottom) {
-            frame.top = int16_t(toolbarBottom);
-            frame.bottom = int16_t(frame.top + height);
-        }
+    // ends, under the chart's title bar and menu bar.
+    const int toolbarBottom = screen.top + MaximisedChartToolbarBottom(chartView != nullptr ? chartView->window() : nullptr,
+                                                                       screen.right - screen.left);
+    if (frame.top < toolbarBottom) {
+        frame.top = int16_t(toolbarBottom);
+        frame.bottom = int16_t(frame.top + height);
     }
     return frame;
 }

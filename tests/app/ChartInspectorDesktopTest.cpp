@@ -171,9 +171,13 @@ TEST_F(ChartInspectorDesktopTest, TheInspectorFloatsAboveAMaximisedChartAndItsBu
     EXPECT_WAIT_EQ(WaitForFrame(inspectorWindow), inspectorFrame);
 }
 
-// With the chart maximised and the inspector at its first place (none saved), the
-// inspector lies below the chart's toolbar: the Content and Inspector buttons there
-// answer a click through the X server.
+// A point on a toolbar item's label, below its icon: the lowest part of the item.
+QPoint OnLabel(const QWidget* item) { return item->mapToGlobal(QPoint(item->width() / 2, item->height() - 8)); }
+
+// With the chart maximised and the inspector at its first place (none saved, placed
+// as the program starts, before any chart opens), the inspector lies below the chart's
+// toolbar: the Layout, Content and Inspector buttons there answer a click on their
+// labels through the X server.
 TEST_F(ChartInspectorDesktopTest, AtItsFirstPlaceTheInspectorLeavesAMaximisedChartsToolbarClear)
 {
     CChartWindow* chart = OpenChart();
@@ -202,7 +206,7 @@ TEST_F(ChartInspectorDesktopTest, AtItsFirstPlaceTheInspectorLeavesAMaximisedCha
     QWidget* content = FindCommandSender(chartWindow, FourCharCode("CNav"));
     ASSERT_NE(content, nullptr);
     const bool navigator = chart->GetSuite().doc.navigatorVisible != 0;
-    XClick(content->mapToGlobal(content->rect().center()));
+    XClick(OnLabel(content));
     EXPECT_WAIT((chart->GetSuite().doc.navigatorVisible != 0) != navigator);
     // The Layout pop-up opens; Escape, given while it tracks, closes it.
     QWidget* layout = chart->GetToolbarItem(CChartWindow::kLayoutToolbarItem).GetView();
@@ -217,10 +221,12 @@ TEST_F(ChartInspectorDesktopTest, AtItsFirstPlaceTheInspectorLeavesAMaximisedCha
         }
     });
     watch.start();
-    XClick(layout->mapToGlobal(layout->rect().center()));
+    XClick(OnLabel(layout));
     EXPECT_WAIT(popped && QApplication::activePopupWidget() == nullptr);
     watch.stop();
-    ASSERT_NO_FATAL_FAILURE(ClickInspectorButton(chartWindow));
+    QWidget* inspectorButton = FindCommandSender(chartWindow, FourCharCode("CIns"));
+    ASSERT_NE(inspectorButton, nullptr);
+    XClick(OnLabel(inspectorButton));
     EXPECT_WAIT(!inspectorWindow->isVisible());
 }
 
