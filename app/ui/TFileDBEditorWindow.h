@@ -202,7 +202,10 @@ public:
     }
     void GetAcceptedDragFlavors(std::vector<OSType>& flavors) override
     {
-        if (BBrowser::GetDragSource() == mItemList.GetControlRef())
+        // Asked also when the window is made, before its list exists and with no drag
+        // under way: only a drag from the list itself is refused here.
+        const ControlRef source = BBrowser::GetDragSource();
+        if (source != nullptr && source == mItemList.GetControlRef())
             return;
         flavors.push_back(kFlavorUnicodeText);
         flavors.push_back(kFlavorText);
