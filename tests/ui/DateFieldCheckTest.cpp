@@ -6,21 +6,33 @@
 #include "foundation/AlertSeam.h"
 #include "foundation/BDateLimits.h"
 #include "foundation/BDatePrefs.h"
+#include "tests/foundation/TestEnvironment.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/QtAlertSeam.h"
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+#include <QTest>
+
+#include <memory>
 #include <string>
 
 namespace {
 
-class DateFieldCheckTest : public ::testing::Test
+class DateFieldCheckTest : public vexil::test::TestEnvironment
 {
 protected:
-    void SetUp() override { vexil::SetAlertSeam(&mAlerts); }
+    void SetUp() override
+    {
+        TestEnvironment::SetUp();
+        vexil::SetAlertSeam(&mAlerts);
+    }
     void TearDown() override
     {
         BDatePrefs::Get().SetDefaults();
         vexil::SetAlertSeam(nullptr);
+        TestEnvironment::TearDown();
     }
 
     vexil::RecordingAlertSeam mAlerts;
@@ -91,6 +103,19 @@ TEST_F(DateFieldCheckTest, TheAlertNamesTheRangeAsTwoDates)
         const std::string informative = mAlerts.GetAlerts().back().informative.ToUTF8();
         EXPECT_NE(informative.find(row.range), std::string::npos) << informative;
     }
+}
+
+// The alert as a user sees it: both texts whole (picture).
+TEST_F(DateFieldCheckTest, PictureOfTheDateAlert)
+{
+    vexil::test::EnsureApplication();
+    BDate date;
+    EXPECT_FALSE(vexil::ReadDateField(BCFString("Sale Date"), BCFString("6/15/2050"), date));
+    ASSERT_FALSE(mAlerts.GetAlerts().empty());
+    const std::unique_ptr<QMessageBox> box = vexil::QtAlertSeam::NewAlertBox(mAlerts.GetAlerts().back(), nullptr);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    vexil::test::SaveWidgetPicture(box.get(), Environment().ArtefactFile("alert-date-past-the-last-kept.png"));
 }
 
 } // namespace

@@ -102,6 +102,7 @@ TEST_F(CreateQuoteFileWindowTest, TickerAndNameTakeOneLineThatTheFileCanHold)
     const QString nameHeld = TryOneLineField(name, OneLineField::kEightBit, 49, mAlerts);
     EXPECT_TRUE(WindowIsOpen());
     window->DoControlHitAndEdited(BCarbonEvent(kEventClassCommand, kEventCommandProcess), ticker);
+    SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("create-quote-file-one-line-fields.png"));
     QTest::mouseClick(qobject_cast<QAbstractButton*>(window->GetOKButton().GetControlRef()), Qt::LeftButton);
     EXPECT_FALSE(WindowIsOpen());
     const CTickerID created = MakeTickerIDFromText(BCFString(tickerHeld.toStdU16String()), 1);

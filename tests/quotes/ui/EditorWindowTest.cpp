@@ -458,6 +458,8 @@ TEST_F(EditorWindowTest, MappingCellsTakeOnlyWhatATickerCanHold)
         QLineEdit* field = DoubleClickFirstRowCell(list, column);
         ASSERT_NE(field, nullptr);
         const QString held = TryOneLineField(field, OneLineField::kTicker, 17, alerts, false);
+        if (column == kFileDBColumnB)
+            SaveWidgetPicture(window.GetWindowRef(), Environment().ArtefactFile("mappings-ticker-cell-typed.png"));
         QTest::keyClick(field, Qt::Key_Return);
         FlushDeferredDeletes();
         EXPECT_FALSE(list.IsEditing());
