@@ -171,15 +171,15 @@ void CBatchProcessesWindow::SetWidgets()
     operation.SetOwnedMenuRefData(MakeMenu({"Multiply by", "Divide by", "", "Add", "Subtract"}));
     delim.AttachByID(5010, window);
     delim.SetOwnedMenuRefData(MakeMenu({"Comma", "Tab", "Space"}));
+    // Each wrapper lives with the window: a field's filtering ends with its wrapper.
+    const auto setUp = [&](int32_t id, KeyFilterProcPtr filter, int32_t length) {
+        BEditText& field = *mFields.emplace_back(std::make_unique<BEditText>());
+        field.AttachByID(id, window);
+        field.SetUp(filter, length, false, false);
+    };
     for (const int32_t id : {2010, 2030, 4210, 4230, 5210, 5230})
-    {
-        BEditText date;
-        date.AttachByID(id, window);
-        date.SetUp(FilterDateChars, kDateFieldLength, false, false);
-    }
-    BEditText amount;
-    amount.AttachByID(4120, window);
-    amount.SetUp(FilterNumberChars, kAmountFieldLength, false, false);
+        setUp(id, FilterDateChars, kDateFieldLength);
+    setUp(4120, FilterNumberChars, kAmountFieldLength);
 
     process.SetSelectedItem(uint16_t(Settings().admin.processType));
     SetStaticText(1110, window, Settings().admin.tickerSelection.GetDescription());

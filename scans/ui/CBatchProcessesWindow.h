@@ -9,11 +9,13 @@
 #include "foundation/TTimer.h"
 #include "scans/CBatchProcessingEngine.h"
 #include "scans/ui/CExportFieldsDialog.h"
+#include "ui/BEditText.h"
 #include "ui/BWindowController.h"
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class BNavSvc;
 
@@ -91,4 +93,6 @@ private:
     TTimer<CBatchProcessesWindow> mPollTimer;
     std::unique_ptr<CBatchTickerSelectionRec> mChosenSelection;
     std::optional<CExportFieldsDialog::Codes> mChosenFields;
+    // The date and amount fields' wrappers, which filter what is typed while they live.
+    std::vector<std::unique_ptr<BEditText>> mFields;
 };

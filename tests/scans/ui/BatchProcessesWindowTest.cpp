@@ -287,6 +287,29 @@ TEST_F(BatchProcessesWindowTest, ADatePastTheLastKeptIsRefusedBeforeAnythingRuns
     }
 }
 
+// The date and amount fields take only their characters as they are typed.
+TEST_F(BatchProcessesWindowTest, TheDateAndAmountFieldsTakeOnlyTheirCharacters)
+{
+    CBatchProcessesWindow* window = OpenWindow(kBatchAdjust);
+    const struct
+    {
+        const char* field;
+        const char* typed;
+        const char* held;
+    } rows[] = {{"adjustBegin", "1x/2/08", "1/2/08"}, {"adjustEnd", "3/4/0a9", "3/4/09"}, {"adjustAmount", "2q.5", "2.5"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        auto* field = Find<QLineEdit>(window, row.field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        const int32_t beeps = mAlerts.GetBeepCount();
+        QTest::keyClicks(field, QString::fromLatin1(row.typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(row.held));
+        EXPECT_EQ(mAlerts.GetBeepCount(), beeps + 1);
+    }
+}
+
 TEST_F(BatchProcessesWindowTest, PanelEditsReachTheSettingsOnlyWhenThePanelIsLeft)
 {
     CBatchProcessesWindow* window = OpenWindow(kBatchAdjust);
