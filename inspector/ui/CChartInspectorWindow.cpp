@@ -86,9 +86,11 @@ QString TitleForTitleBar(const QWidget* window)
 {
     const QString title = window->windowTitle();
     const QMargins margins = vexil::ExpectedFrameMargins(window);
-    // The icon and three buttons, each about as wide as the bar is high, and the
-    // space between them and the title.
-    const int room = window->width() + margins.left() + margins.right() - 5 * std::max(margins.top(), 16);
+    // The icon, the buttons and the space between them and the title take about 72
+    // pixels whatever the bar's height: a tall title bar pads its buttons rather than
+    // widening them, and carries fewer of them on a tool window.
+    constexpr int kButtonsWidth = 72;
+    const int room = window->width() + margins.left() + margins.right() - kButtonsWidth;
     // The desktop's title font, as far as the platform tells it.
     const QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     return QFontMetrics(font).elidedText(title, Qt::ElideRight, std::max(room, 0));
