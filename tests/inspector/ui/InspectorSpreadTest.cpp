@@ -1,12 +1,15 @@
 #include "inspector/ui/CChartInspectorSpreadController.h"
 
 #include "charts/CChartYAxisRec.h"
+#include "foundation/AlertSeam.h"
+#include "foundation/BDateLimits.h"
 #include "indicators/engine/CIndicator.h"
 #include "quotes/CVadovuRurozeDB.h"
 #include "tests/inspector/ui/InspectorTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -80,6 +83,46 @@ TEST_F(InspectorSpreadTest, ATickerListedOnlyAsAnIndexTakesThatType)
     ASSERT_EQ(PlotEdits(), 1);
     EXPECT_EQ(Edited().calcParams.texts.items[0], BCFString("SPX"));
     EXPECT_EQ(Edited().calcParams.longs.items[0], 3);
+}
+
+} // namespace
+} // namespace vexil::test
+
+namespace vexil::test {
+namespace {
+
+// The spread's From date typed past the last date the program keeps: the date alert,
+// the field shows the date it had, nothing is sent; the last date itself is sent.
+TEST_F(InspectorSpreadTest, AFromDatePastTheLastKeptIsRefused)
+{
+    RecordingAlertSeam alerts;
+    SetAlertSeam(&alerts);
+    SelectSpread();
+    auto* date = qobject_cast<QLineEdit*>(Control(2782));
+    ASSERT_NE(date, nullptr);
+    const QString shown = date->text();
+    const auto leave = [&](const char* typed) {
+        date->setFocus();
+        QApplication::sendPostedEvents();
+        date->selectAll();
+        QTest::keyClicks(date, QString::fromLatin1(typed));
+        date->clearFocus();
+        QApplication::sendPostedEvents();
+    };
+    for (const char* typed : {"6/15/2050", "1/1/2100"})
+    {
+        SCOPED_TRACE(typed);
+        const size_t before = alerts.GetAlerts().size();
+        leave(typed);
+        EXPECT_EQ(PlotEdits(), 0);
+        ASSERT_EQ(alerts.GetAlerts().size(), before + 1);
+        EXPECT_NE(alerts.GetAlerts().back().message.ToUTF8().find(typed), std::string::npos);
+        EXPECT_EQ(date->text(), shown);
+    }
+    leave("12/31/39");
+    ASSERT_EQ(PlotEdits(), 1);
+    EXPECT_EQ(Edited().calcParams.dates.items[0], vexil::kLastTypableDate);
+    SetAlertSeam(nullptr);
 }
 
 } // namespace
