@@ -218,6 +218,25 @@ void CChartInspectorWindow::ShowWindow()
     GetWindowRef()->raise();
 }
 
+void CChartInspectorWindow::ShowWindowLeavingKeys()
+{
+    QWidget* inspector = GetWindowRef();
+    if (inspector == nullptr || IsShown())
+    {
+        ShowWindow();
+        return;
+    }
+    // A window manager gives a newly mapped window the focus unless it is mapped as
+    // one that is not to take it.
+    QWidget* front = QApplication::activeWindow();
+    inspector->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    ShowWindow();
+    inspector->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    // One that gives it all the same answers the map first, then this request.
+    if (front != nullptr && front != inspector)
+        front->activateWindow();
+}
+
 void CChartInspectorWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
     minimum = Point{kSide, kSide};
@@ -398,12 +417,15 @@ void CChartInspectorWindow::SetSelection(ControlRef view, uint32_t kind, uint32_
     }
     if (!show)
         return;
-    ShowWindow();
     // A text item just placed with the text tool takes the keys typed next: they are
     // its text. An existing item a click selected leaves them with the chart, whose
-    // Delete and Copy then act on the item.
+    // Delete and Copy then act on the item, also when the click shows the inspector.
     if (!focusText)
+    {
+        ShowWindowLeavingKeys();
         return;
+    }
+    ShowWindow();
     if (auto* text = dynamic_cast<CChartInspectorTextItemController*>(controller.get())) {
         GetWindowRef()->activateWindow();
         text->FocusText();

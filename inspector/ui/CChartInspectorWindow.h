@@ -46,6 +46,8 @@ public:
     void ToggleShown();
     // Shows the window and brings it to the front.
     void ShowWindow();
+    // The same, leaving the keys with the window that has them.
+    void ShowWindowLeavingKeys();
     // The interface file "Chart Inspector" with the window and every pane.
     static void RegisterForms();
 

@@ -3,12 +3,17 @@
 // there changes the chart, and the inspector shows the item the chart then selects.
 // The inspector floats above every document window, maximised or not; the chart's
 // Inspector button hides and shows it in one click each; after a restart it opens
-// where it was.
+// where it was. A click on a chart's text item that shows a hidden inspector leaves
+// the keys with the chart.
 #include "app/ApplicationParts.h"
 #include "app/CVexilVoskApp.h"
 #include "ui/BCarbonEvent.h"
 #include "charts/ChartWindowOpeners.h"
+#include "charts/CChartTextItem.h"
+#include "charts/CChartYAxisRec.h"
+#include "charts/ui/CChartPaneBodyClickView.h"
 #include "charts/ui/CChartView.h"
+#include "charts/ui/ChartItemViews.h"
 #include "charts/ui/CChartWindow.h"
 #include "inspector/ui/CChartInspectorWindow.h"
 #include "tests/app/AppTestSupport.h"
@@ -24,12 +29,16 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vexil::test {
 namespace {
@@ -276,6 +285,70 @@ TEST_F(ChartInspectorDesktopTest, TheInspectorOpensWhereItWasAfterARestart)
         SaveScreenPicture(Environment().ArtefactFile(std::string("inspector-after-restart-") +
                                                      (shownAtQuit ? "shown" : "hidden") + ".png"));
     }
+}
+
+// With the inspector hidden, a text item just placed still takes the keys typed next;
+// a click on an existing one shows the inspector but leaves the chart the active
+// window, whose Delete then removes the item.
+TEST_F(ChartInspectorDesktopTest, AClickOnATextItemShowsAHiddenInspectorWithoutTheKeys)
+{
+    CChartWindow* chart = OpenChart();
+    ASSERT_NE(chart, nullptr);
+    QWidget* window = chart->GetWindowRef();
+    CChartView& view = *chart->GetChartView(chart->GetSuite().doc.currentChart);
+    const auto texts = [&view] {
+        std::vector<std::string> shown;
+        for (const auto& pane : view.GetChart().panes.items)
+            for (const auto& axis : pane->axes.items)
+                for (const auto& item : axis->textItems)
+                    shown.push_back(item->text.ToUTF8());
+        return shown;
+    };
+    const size_t before = texts().size();
+    if (CChartInspectorWindow* shown = CChartInspectorWindow::FindChartInspectorWindow();
+        shown != nullptr && shown->IsShown()) {
+        shown->ToggleShown();
+        ASSERT_TRUE(BringToFront(window));
+    }
+
+    BCarbonEvent::ProcessCommand(FourCharCode("ATxt"));
+    QWidget* area = view.GetView();
+    const QPoint spot = area->mapToGlobal(QPoint(area->width() / 3, area->height() / 3));
+    XClick(spot);
+    ASSERT_WAIT(texts().size() == before + 1);
+    CChartInspectorWindow* inspector = CChartInspectorWindow::FindChartInspectorWindow();
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_WAIT(inspector->GetWindowRef()->isActiveWindow() &&
+                qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()) != nullptr);
+    XKey(QStringLiteral("H i"));
+    EXPECT_WAIT(std::ranges::count(texts(), std::string("Hi")) == 1);
+
+    // Hidden again, nothing selected, the chart active: the item clicked.
+    inspector->ToggleShown();
+    ASSERT_WAIT(!inspector->IsShown());
+    view.SetSelection(kChartSelectNone, 0, false);
+    ASSERT_TRUE(BringToFront(window));
+    // A point of the body where the item's text is hit (hit testing uses the last draw).
+    view.GetView()->grab();
+    QWidget* body = view.GetPaneViews().items[0].bodyClick->GetView();
+    std::optional<QPoint> onText;
+    for (int y = 2; y < body->height() - 2 && !onText.has_value(); ++y)
+        for (int x = 2; x < body->width() - 2 && !onText.has_value(); ++x) {
+            const BVector<BViewController*> hits = view.GetItemViewsAtPoint(HIPoint{float(x), float(y)}, 0);
+            if (hits.size() == 1 && ItemKindOfView(hits[0]) == kChartSelectTextItem)
+                onText = body->mapToGlobal(QPoint(x, y));
+        }
+    ASSERT_TRUE(onText.has_value());
+    XClick(*onText);
+    ASSERT_WAIT(view.GetSelectionKind() == kChartSelectTextItem);
+    ASSERT_WAIT(inspector->IsShown());
+    EXPECT_TRUE(WaitForWindowManager(inspector->GetWindowRef()));
+    EXPECT_TRUE(window->isActiveWindow()) << FrontState(window);
+    EXPECT_FALSE(inspector->GetWindowRef()->isActiveWindow());
+    SaveWidgetPicture(inspector->GetWindowRef(), Environment().ArtefactFile("inspector-shown-by-a-click.png"));
+    XKey(QStringLiteral("Delete"));
+    EXPECT_WAIT(texts().size() == before);
+    chart->SetModified(false);
 }
 
 } // namespace
