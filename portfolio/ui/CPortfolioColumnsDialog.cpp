@@ -505,7 +505,9 @@ void CPortfolioColumnsDialog::PullControls()
             break;
         }
         case Control::kEdit: {
-            BEditText& edit = *mPaneEdits.emplace_back(std::make_unique<BEditText>());
+            // Read through a wrapper of its own: the pane's wrappers, which keep the
+            // fields' key filters, are made once when the pane is shown.
+            BEditText edit;
             edit.AttachByID(c.id, window);
             if (c.field == Field::kDate) {
                 // A date past the last one kept leaves the default: OK refuses it,
