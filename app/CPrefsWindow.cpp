@@ -139,7 +139,7 @@ void CPrefsWindow::SetWidgets()
         else
             mItems[index]->SetUpNextTo(true, icon, label, rec.panel, *mHeader, *mItems[index - 1], false, -6, 0, -7, 0,
                                       4, top, kPrefsToolbarHeight, true);
-        mItems[index]->SetTakesKeys(true);
+        mItems[index]->SetTakesKeys();
     }
     int32_t stored = 0;
     const bool present = BUPrefs::LoadLong(kPanelKey, stored);

@@ -2,10 +2,12 @@
 
 #include "ui/BCarbonEvent.h"
 #include "ui/BWindow.h"
+#include "ui/EventCodes.h"
 #include "ui/FrameworkViewGeometry.h"
 #include "ui/MenuPopUp.h"
 #include "ui/QtEventTarget.h"
 #include "ui/StCGContext.h"
+#include "ui/ViewKeyFocus.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -43,6 +45,26 @@ void BImageButtonView::DrawContent(CGContextRef context)
         break;
     }
     state.DrawImage(0, 0, *image, true);
+    if (GetView() != nullptr)
+        vexil::DrawKeyFocusFrame(context, *GetView());
+}
+
+void BImageButtonView::SetTakesKeys()
+{
+    QWidget* view = GetView();
+    if (view == nullptr)
+        return;
+    vexil::TakeKeysWithTab(*view, [this, view] {
+        // As a click: the menu when the button has one (a subclass may make it now).
+        if (Track(BCarbonEvent(vexil::kEventClassControl, vexil::kEventControlHit), HIPoint{0, 0}, nullptr) !=
+            vexil::kEventNotHandledErr)
+            return true;
+        const uint32_t command = view->property("commandID").value<uint32_t>();
+        if (command == 0 || !IsActive())
+            return false;
+        BCarbonEvent::SendCommandUnlessDisabled(command, vexil::GetWindowEventTarget(view->window()));
+        return true;
+    });
 }
 
 ControlPartCode BImageButtonView::HitTest(HIPoint point)

@@ -28,6 +28,9 @@ public:
     const std::shared_ptr<vexil::MenuModel>& GetMenu() const { return mMenu; }
     // True while the pop-up menu is open.
     bool IsMenuShowing() const { return mMenuShowing; }
+    // Lets Tab stop on the button (see vexil::TakeKeysWithTab): Space, Return and Enter
+    // pop its menu up or send its command, as a click does. Once per button.
+    void SetTakesKeys();
 
     // One image at (0, 0): see vexil::ChooseImageButtonFace; nothing without a normal image.
     void DrawContent(CGContextRef context) override;

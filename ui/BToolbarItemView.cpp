@@ -8,11 +8,8 @@
 #include "ui/MenuPopUp.h"
 #include "ui/QtEventTarget.h"
 #include "ui/StCGContext.h"
+#include "ui/ViewKeyFocus.h"
 
-#include <QColor>
-#include <QEvent>
-#include <QKeyEvent>
-#include <QObject>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
@@ -42,54 +39,23 @@ private:
     BToolbarItemView& mItem;
 };
 
-// The keys of an item that Tab stops on.
-class BToolbarItemView::KeyFilter : public QObject
-{
-public:
-    KeyFilter(BToolbarItemView& item, QWidget& view) : QObject(&view), mItem(item) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* view = qobject_cast<QWidget*>(watched);
-        if (view == nullptr)
-            return false;
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-            view->update();
-            return false;
-        }
-        if (event->type() != QEvent::KeyPress || mItem.mMenu != nullptr)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool sends = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-                           (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
-        const uint32_t command = view->property("commandID").value<uint32_t>();
-        if (!sends || command == 0)
-            return false;
-        BCarbonEvent::SendCommandUnlessDisabled(command, vexil::GetWindowEventTarget(view->window()));
-        return true;
-    }
-
-private:
-    BToolbarItemView& mItem;
-};
-
 BToolbarItemView::BToolbarItemView()
 {
     SetRedrawOnActivation(true);
 }
 
-void BToolbarItemView::SetTakesKeys(bool takes)
+void BToolbarItemView::SetTakesKeys()
 {
     QWidget* view = GetView();
     if (view == nullptr)
         return;
-    view->setFocusPolicy(takes ? Qt::TabFocus : Qt::NoFocus);
-    // A plain QObject subclass: findChild would take any child for it.
-    const QObjectList& children = view->children();
-    const bool installed = std::any_of(children.begin(), children.end(),
-                                       [](const QObject* child) { return dynamic_cast<const KeyFilter*>(child) != nullptr; });
-    if (takes && !installed)
-        view->installEventFilter(new KeyFilter(*this, *view));
+    vexil::TakeKeysWithTab(*view, [this, view] {
+        const uint32_t command = view->property("commandID").value<uint32_t>();
+        if (mMenu != nullptr || command == 0)
+            return false;
+        BCarbonEvent::SendCommandUnlessDisabled(command, vexil::GetWindowEventTarget(view->window()));
+        return true;
+    });
 }
 
 void BToolbarItemView::SetUp(IconRef icon, const BCFString& label, OSType commandId, const BViewController& header,
@@ -180,14 +146,7 @@ void BToolbarItemView::DrawContent(CGContextRef context)
         state.StrokePath();
     }
 
-    if (GetView()->hasFocus()) {
-        StCGContextState ring(context);
-        const QColor highlight = GetView()->palette().color(QPalette::Highlight);
-        ring.SetStrokeColor(BRGBAColorRec{float(highlight.redF()), float(highlight.greenF()), float(highlight.blueF()), 1});
-        ring.SetLineWidth(2);
-        ring.AddRect(HIRect{HIPoint{1, 1}, HISize{width - 2, height - 2}}, false);
-        ring.StrokePath();
-    }
+    vexil::DrawKeyFocusFrame(context, *GetView());
 
     const bool twoLines = vexil::IsTwoLineToolbarLabel(mLabel);
     const HIPoint icon =

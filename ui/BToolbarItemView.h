@@ -51,10 +51,9 @@ public:
     // When set, entering and leaving the item while a click is tracked are reported
     // (kEventToolbarItemTracking).
     void SetReportTracking(bool report) { mReportTracking = report; }
-    // Whether Tab stops on the item: while it has the keys it shows a focus frame,
-    // and Space, Return and Enter send its command as a click does (an item with a
-    // menu takes no keys). Off until set.
-    void SetTakesKeys(bool takes);
+    // Lets Tab stop on the item (see vexil::TakeKeysWithTab): Space, Return and Enter
+    // send its command as a click does; an item with a menu leaves them. Once per item.
+    void SetTakesKeys();
     bool IsMenuShowing() const { return mMenuShowing; }
     const BCFString& GetLabel() const { return mLabel; }
     const IconRef& GetIcon() const { return mIcon; }
@@ -76,7 +75,6 @@ public:
 
 private:
     class Tracking;
-    class KeyFilter;
 
     void ReportInside(bool inside);
     void DrawLabelLine(CGContextRef context, const BCFString& line, float y, bool pressed);

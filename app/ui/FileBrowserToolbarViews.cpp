@@ -183,6 +183,7 @@ void FileBrowserToolbarViews::Attach(const FileBrowserToolbarHost& host)
         else
             item.SetUp(RegisteredIcon(rec.icon), label, rec.command, *mHeader, nullptr, kLastItemRight, false,
                        rec.iconTopOffset, 0, rec.labelGap, 0, 0, 0, kFileBrowserToolbarHeight, true);
+        item.SetTakesKeys();
     }
     mHeader->AddDivider(BToolbarHeaderDividerRec{mItems.back()->GetView(), kDividerOffset, true});
 
@@ -198,6 +199,7 @@ void FileBrowserToolbarViews::AttachImageButton(size_t index, int32_t controlId,
     button.AttachToViewByID(controlId, mHost.window, false, true, true);
     const std::string name(image);
     button.SetImages(ToolbarImage(name), ToolbarImage(name + "_pressed"), ToolbarImage(name + "_inactive"), nullptr);
+    button.SetTakesKeys();
     BHIView(button.GetView())
         .SetLayout(kLayoutBindNone, kLayoutBindNone, kLayoutBindNone, kLayoutBindMax, nullptr, nullptr, nullptr,
                    nullptr);

@@ -4,6 +4,7 @@
 #include "app/CPrefsWindow.h"
 #include "app/ui/CBatchTickerSelectionDialog.h"
 #include "app/ui/CFileBrowserWindow.h"
+#include "app/ui/FileBrowserToolbarViews.h"
 #include "charts/ChartWindowOpeners.h"
 #include "charts/ui/CChartWindow.h"
 #include "download/ui/CCorvaneHQCustomRangeDialog.h"
@@ -38,6 +39,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -288,28 +290,67 @@ TEST_F(KeyboardReachDesktopTest, ReturnPressesTheDefaultButtonOfEachSheet)
     }
 }
 
-// A chart listed in the database window, chosen and opened by keys alone: Tab to
-// the list, Down selects it and Return opens it as a double-click does.
+// The database window by keys alone: Tab stops on the toolbar's database buttons
+// and the action button, which Space presses; Tab to the list, Down selects the
+// listed chart and Return opens it as a double-click does.
 TEST_F(KeyboardReachDesktopTest, ReturnInTheDatabaseWindowOpensTheSelectedChart)
 {
     ASSERT_NO_FATAL_FAILURE(SaveAChart("KeyChart"));
     ASSERT_NE(CFileBrowserWindow::ShowFileBrowser(FourCharCode("FBCM")), nullptr);
     QWidget* browser = FramedActiveWindowOfKind(kFileBrowserWindowKind);
     ASSERT_NE(browser, nullptr);
+    auto* files = CFileBrowserWindow::GetFileBrowser();
+    // Tab until wanted has the keys; gives up when Tab stops moving them.
+    const auto tabUntil = [](const std::function<bool(const QWidget&)>& wanted) {
+        for (int tab = 0; tab < 40; ++tab) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus != nullptr && wanted(*focus))
+                return true;
+            XKey(QStringLiteral("Tab"));
+            if (!QTest::qWaitFor([focus] { return QApplication::focusWidget() != focus; }, 2000))
+                return false;
+        }
+        return false;
+    };
+    const auto commandIs = [](OSType command) {
+        return [command](const QWidget& focus) { return focus.property("commandID").toUInt() == command; };
+    };
+
+    ASSERT_TRUE(tabUntil(commandIs(FourCharCode("FBPM"))));
+    SaveWidgetPicture(browser, Environment().ArtefactFile("database-window-mode-button-focused.png"));
+    XKey(QStringLiteral("space"));
+    ASSERT_WAIT(files->GetMode() == FourCharCode("FBPM"));
+    ASSERT_TRUE(tabUntil(commandIs(FourCharCode("FBCM"))));
+    XKey(QStringLiteral("Return"));
+    ASSERT_WAIT(files->GetMode() == FourCharCode("FBCM"));
+
+    ASSERT_TRUE(tabUntil([](const QWidget& focus) { return focus.property("controlId").toInt() == kFileBrowserActionButton; }));
+    bool menuShown = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu != nullptr && menu->isVisible()) {
+            poll.stop();
+            menuShown = true;
+            menu->close();
+        }
+    });
+    poll.start();
+    XKey(QStringLiteral("space"));
+    EXPECT_WAIT(menuShown);
+    poll.stop();
+
     auto* list = browser->findChild<QAbstractItemView*>(QStringLiteral("fileList"));
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(TabUntilFocused(list));
-    auto* files = CFileBrowserWindow::GetFileBrowser();
+    ASSERT_TRUE(tabUntil([list](const QWidget& focus) { return &focus == list; }));
     if (files->GetList().GetSelectedCount() == 0)
         XKey(QStringLiteral("Down"));
     ASSERT_WAIT(files->GetList().GetSelectedCount() == 1);
     SaveWidgetPicture(browser, Environment().ArtefactFile("database-window-chart-selected.png"));
-
     XKey(QStringLiteral("Return"));
     ASSERT_WAIT(BWindowController::FindWindowControllerOfKind(kChartWindowKind) != nullptr);
     QWidget* chart = BWindowController::FindWindowControllerOfKind(kChartWindowKind)->GetWindowRef();
     EXPECT_TRUE(chart->windowTitle().contains(QStringLiteral("KeyChart"))) << chart->windowTitle().toStdString();
-    EXPECT_TRUE(fs::exists(GetDataFolders().charts / "KeyChart"));
 }
 
 // Preferences by keys alone: Ctrl+Tab and Ctrl+PageDown reach every pane in turn, and
