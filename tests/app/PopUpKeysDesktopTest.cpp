@@ -130,7 +130,7 @@ protected:
 
 // A scan's custom-indicator pop-up chosen from the keyboard (its menu opened with
 // Alt+Down and the arrows and Return, Down and Up on the closed pop-up, a typed
-// letter) and with the wheel: Run Scan runs with the indicator shown.
+// letter) and with the wheel: Run Scan, pressed by keys, runs with the indicator shown.
 TEST_F(PopUpKeysDesktopTest, AScansIndicatorChosenByKeysOrWheelIsTheOneRun)
 {
     const std::set<std::string> values{"None", "AlphaCI", "KeyCI"};
@@ -186,7 +186,8 @@ TEST_F(PopUpKeysDesktopTest, AScansIndicatorChosenByKeysOrWheelIsTheOneRun)
 
         auto* run = window->findChild<QPushButton*>(QStringLiteral("mainButton"));
         ASSERT_NE(run, nullptr);
-        XClick(run->mapToGlobal(run->rect().center()));
+        ASSERT_TRUE(TabUntilFocused(run));
+        XKey(QStringLiteral("space"));
         ASSERT_WAIT(scan->GetScan().status != kScanStatusNone || scan->GetAlertSheetTag() != 0);
         if (auto* alert = window->findChild<QMessageBox*>(); alert != nullptr && alert->isVisible())
             ADD_FAILURE() << alert->informativeText().toStdString() << " ["
