@@ -7,6 +7,7 @@
 #include "ui/BWindowController.h"
 #include "ui/BWindowPlacement.h"
 #include "ui/QtStrings.h"
+#include "ui/WindowManagerRequests.h"
 #include "ui/WindowFrame.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -196,6 +198,10 @@ bool IsFloating(const QWidget* window)
     return window->windowType() == Qt::Tool;
 }
 
+// Where a window manager stacks the windows (on X), it keeps a window above the one it
+// belongs to; elsewhere the program raises its floating windows itself.
+bool WindowManagerStacksOwnedWindows() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
 // Without a window manager the activation a click asks for arrives after the press
 // has already opened a menu, whose status is asked of the front window. A click in
 // the active window brings it to the front too: a document window shown after it
@@ -237,14 +243,35 @@ void BWindow::KeepFloatingWindowsAbove(WindowRef frontDocument)
     if (frontDocument == nullptr || BWindow(frontDocument).GetWindowClass() != kDocumentWindowClass)
         return;
     // A press reaches every widget under the mouse and an activation every widget of
-    // the window: one raise answers them all.
+    // the window: one answer serves them all, for the window that came to the front last.
     static bool pending = false;
+    static QPointer<QWidget> front;
+    front = frontDocument;
     if (pending)
         return;
     pending = true;
-    // Queued, so the raise reaches the window manager after the activation it answers.
+    // Queued, so the window manager has answered the activation first.
     QTimer::singleShot(0, qApp, [] {
         pending = false;
+        if (WindowManagerStacksOwnedWindows())
+        {
+            // The floating windows belong to the front document window: the window
+            // manager keeps them above it and shows them while it is active. A raise
+            // of their own is no use there, and some window managers answer one by
+            // giving the floating window the keys.
+            if (front == nullptr || !front->isVisible())
+                return;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (IsFloating(window) && CanComeToFront(window))
+                    vexil::SetTransientOwner(window, front);
+            // Some window managers stack a window's own windows above it only as
+            // they raise it: the front window, raised once more, brings them. It has
+            // the keys already, so a window manager that answers a raise by focusing
+            // leaves them with it. Not while a sheet is up, which stays above them.
+            if (front == QApplication::activeWindow() && QApplication::activeModalWidget() == nullptr)
+                front->raise();
+            return;
+        }
         if (QApplication::activeModalWidget() != nullptr)
             return;
         for (QWidget* window : QApplication::topLevelWidgets())
@@ -253,6 +280,52 @@ void BWindow::KeepFloatingWindowsAbove(WindowRef frontDocument)
                 window->raise();
         }
     });
+}
+
+void BWindow::FloatOverFrontDocument(WindowRef floating)
+{
+    if (floating == nullptr || !IsFloating(floating) || !CanComeToFront(floating) || !WindowManagerStacksOwnedWindows())
+        return;
+    QWidget* front = GetFrontWindow();
+    if (front != nullptr && front != floating && front->isVisible() &&
+        BWindow(front).GetWindowClass() == kDocumentWindowClass)
+        vexil::SetTransientOwner(floating, front);
+}
+
+void BWindow::BringFloatingWindowForward(WindowRef floating)
+{
+    if (floating == nullptr)
+        return;
+    if (!WindowManagerStacksOwnedWindows() || !IsFloating(floating))
+    {
+        floating->raise();
+        return;
+    }
+    FloatOverFrontDocument(floating);
+    KeepFloatingWindowsAbove(GetFrontWindow());
+}
+
+void BWindow::GiveKeysToSheet(WindowRef window)
+{
+    if (window == nullptr)
+        return;
+    for (QObject* child : window->children())
+    {
+        auto* sheet = qobject_cast<QWidget*>(child);
+        if (sheet == nullptr || !sheet->isWindow() || !sheet->isVisible() || sheet->windowModality() == Qt::NonModal)
+            continue;
+        // Queued: the activation being answered is the window's, and the sheet's own
+        // must reach the window manager after it. Asked whatever the application takes
+        // for active (it hands a blocked window's activation to the sheet on its own,
+        // though the window manager keeps the keys with the blocked window), and as
+        // for the user, whose click it answers: some window managers refuse a
+        // program's own request or keep the window clicked active.
+        QTimer::singleShot(0, sheet, [sheet] {
+            if (sheet->isVisible())
+                vexil::ActivateForUser(sheet);
+        });
+        return;
+    }
 }
 
 WindowRef BWindow::GetFrontWindow()

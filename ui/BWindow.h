@@ -244,12 +244,23 @@ public:
     // Records that the window came to the front now (shown, selected or activated),
     // for GetIndexInClass and GetFrontWindow.
     static void NoteBroughtToFront(WindowRef window);
-    // Once the events waiting now are handled, raises every shown floating window
-    // over the document windows: called when a document window comes to the front
-    // (a click in it, its activation, maximising), which a window manager answers by
-    // raising that window over them. Nothing is raised while a modal window or a sheet
-    // is up, so a floating window never covers one.
+    // Once the events waiting now are handled, keeps every floating window over the
+    // document window that came to the front (a click in it, its activation,
+    // maximising), which a window manager answers by raising that window over them.
+    // On X the floating windows come to belong to that window, which the window
+    // manager keeps them above without taking its keys; elsewhere they are raised,
+    // except while a modal window or a sheet is up, so they never cover one.
     static void KeepFloatingWindowsAbove(WindowRef frontDocument);
+    // Makes a floating window about to be shown belong to the front document window,
+    // so the window manager maps it above that one (on X; nothing elsewhere).
+    static void FloatOverFrontDocument(WindowRef floating);
+    // Brings a shown floating window over the document windows: on X as a window of
+    // the front document window (a raise of its own some window managers answer by
+    // giving it the keys), elsewhere by raising it.
+    static void BringFloatingWindowForward(WindowRef floating);
+    // When a sheet is shown on the window, hands it the keys: a click on the window
+    // the sheet blocks activates that window, where nothing can be typed.
+    static void GiveKeysToSheet(WindowRef window);
 
 private:
 

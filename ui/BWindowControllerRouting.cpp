@@ -228,6 +228,11 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
         if (mWindow->isWindow())
             NoteShowing(mWindow);
+        // Told before it is mapped, the window manager maps a floating window above
+        // the front document window (and, where it hides floating windows of inactive
+        // ones, shows it).
+        if (!event->spontaneous())
+            BWindow::FloatOverFrontDocument(mWindow);
         // A document window a command shows comes to the front, as a window manager
         // would bring it; without one only the request below activates it.
         if (!event->spontaneous() && BWindow(mWindow).GetWindowClass() == kDocumentWindowClass &&
@@ -261,6 +266,7 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
     case QEvent::WindowActivate:
         BWindow::NoteBroughtToFront(mWindow);
         BWindow::KeepFloatingWindowsAbove(mWindow);
+        BWindow::GiveKeysToSheet(mWindow);
         return c.DoWindowActivated() == 0;
     case QEvent::WindowDeactivate:
         return c.DoWindowDeactivated() == 0;

@@ -215,7 +215,7 @@ void CChartInspectorWindow::ShowWindow()
     }
     window.Show();
     ShowTitleInTitleBar(GetWindowRef());
-    GetWindowRef()->raise();
+    BWindow::BringFloatingWindowForward(GetWindowRef());
 }
 
 void CChartInspectorWindow::ShowWindowLeavingKeys()

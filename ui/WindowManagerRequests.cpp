@@ -1,0 +1,115 @@
+#include "ui/WindowManagerRequests.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qtguiglobal.h>
+
+#if QT_CONFIG(xcb) && defined(VEXIL_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <xcb/xproto.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#endif
+
+namespace vexil {
+
+namespace {
+
+#if QT_CONFIG(xcb) && defined(VEXIL_HAVE_XCB)
+// Qt's connection to the X server; null off X.
+xcb_connection_t* XConnection()
+{
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// The atom of that name, asked of the server once per run.
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name, xcb_atom_t& kept)
+{
+    if (kept != XCB_ATOM_NONE)
+        return kept;
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    if (reply != nullptr)
+        kept = reply->atom;
+    std::free(reply);
+    return kept;
+}
+
+// Sends the window manager a request about the window, as the user's (source 2: as a
+// pager asks for it, not the program itself).
+bool SendToWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t type, uint32_t second,
+                         uint32_t third)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (type == XCB_ATOM_NONE || screen == nullptr)
+        return false;
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    message.data.data32[0] = 2;
+    message.data.data32[1] = second;
+    message.data.data32[2] = third;
+    xcb_send_event(connection, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    return true;
+}
+
+// The X window of a shown top-level window; 0 for one not mapped yet.
+xcb_window_t ShownXWindow(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle != nullptr && handle->handle() != nullptr && window->isVisible() ? xcb_window_t(handle->winId()) : 0;
+}
+#endif
+
+} // namespace
+
+void SetTransientOwner(QWidget* window, QWidget* owner)
+{
+    if (window == nullptr || owner == nullptr || window == owner || !window->isWindow() || !owner->isWindow())
+        return;
+    QWindow* handle = window->windowHandle();
+    QWindow* ownerHandle = owner->windowHandle();
+    if (handle == nullptr || ownerHandle == nullptr || handle->transientParent() == ownerHandle)
+        return;
+    // Qt writes the hint from this at the window's next show.
+    handle->setTransientParent(ownerHandle);
+#if QT_CONFIG(xcb) && defined(VEXIL_HAVE_XCB)
+    xcb_connection_t* connection = XConnection();
+    const xcb_window_t id = ShownXWindow(window);
+    const xcb_window_t ownerId = ShownXWindow(owner);
+    if (connection != nullptr && id != 0 && ownerId != 0)
+    {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                            &ownerId);
+        xcb_flush(connection);
+    }
+#endif
+}
+
+void ActivateForUser(QWidget* window)
+{
+    if (window == nullptr)
+        return;
+#if QT_CONFIG(xcb) && defined(VEXIL_HAVE_XCB)
+    static xcb_atom_t activeWindow = XCB_ATOM_NONE;
+    xcb_connection_t* connection = XConnection();
+    const xcb_window_t id = ShownXWindow(window);
+    // No time: the window manager's own.
+    if (connection != nullptr && id != 0 &&
+        SendToWindowManager(connection, id, Atom(connection, "_NET_ACTIVE_WINDOW", activeWindow), XCB_CURRENT_TIME, 0))
+        return;
+#endif
+    window->activateWindow();
+}
+
+} // namespace vexil
