@@ -214,6 +214,12 @@ TEST_F(ChartAndEditorKeysDesktopTest, TheZoomKeyShowsInTheLayoutPopUpAndTheToolb
     // The pop-up, shown with a click, read and closed.
     QString zoomKey;
     QWidget* item = chart->GetToolbarItem(CChartWindow::kLayoutToolbarItem).GetView();
+    // On a small screen the inspector may lie over the toolbar: a user closes it first.
+    if (CChartInspectorWindow* inspector = CChartInspectorWindow::FindChartInspectorWindow();
+        inspector != nullptr && inspector->IsShown()) {
+        inspector->ToggleShown();
+        Activate(window);
+    }
     ClickAndAnswerPopUp(item->mapToGlobal(item->rect().center()), [&](QMenu& menu) {
         if (QAction* zoom = ItemWithCommand(menu, FourCharCode("CZm1")))
             zoomKey = zoom->text().section(QLatin1Char('\t'), 1);
