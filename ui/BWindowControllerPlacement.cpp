@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QSize>
 #include <QWidget>
 
 #include <algorithm>
@@ -213,10 +214,11 @@ Rect BWindowController::SnapBounds(const Rect& newContentBounds)
     return vexil::OffsetRect(newContentBounds, offset.h, offset.v);
 }
 
-OSStatus BWindowController::DoWindowResizing(uint32_t modifiers, const Rect&, Rect& current)
+OSStatus BWindowController::DoWindowResizing(uint32_t modifiers, const Rect& oldBounds, Rect& current)
 {
     vexil::ResizeInput in;
     in.bounds = current;
+    in.previous = oldBounds;
     in.available = GetAvailableScreenBounds();
     in.commandKey = (modifiers & kCommandKeyModifier) != 0;
     in.ownGroup = mSnapGroup;
@@ -397,7 +399,18 @@ void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
         // A sheet's saved frame comes back as that frame exactly once the window
         // manager has framed it, whatever size the sheet has until then, so that it
         // keeps its size however often it opens.
-        const Rect s = ConstrainPlacementRect(rect, area, GetMinimumSize(), true);
+        // A frame saved at a smaller font can be too small for the texts the window
+        // holds now, and the window grows from its saved corner: it moves back as far
+        // as the grown frame must to stay within the area, so that its title bar and
+        // close box stay in reach. The saved size itself is kept.
+        const QSize least = mWindow->minimumSize().grownBy(vexil::ExpectedFrameMargins(mWindow));
+        Rect wanted = rect;
+        wanted.right = std::max<int16_t>(wanted.right, int16_t(wanted.left + least.width()));
+        wanted.bottom = std::max<int16_t>(wanted.bottom, int16_t(wanted.top + least.height()));
+        const Rect grown = ConstrainPlacementRect(wanted, area, GetMinimumSize(), true);
+        const Rect s = ConstrainPlacementRect(
+            vexil::OffsetRect(rect, int16_t(grown.left - wanted.left), int16_t(grown.top - wanted.top)), area,
+            GetMinimumSize(), true);
         if (mWindow->parentWidget() != nullptr)
             vexil::PlaceFrame(mWindow, QRect(s.left, s.top, s.right - s.left, s.bottom - s.top));
         else

@@ -309,8 +309,19 @@ Rect ResizeBounds(const ResizeInput& in)
     // is resized within the whole available area instead, over the panels.
     const Rect free = GetFreeScreenRect(in.available, docked, true);
     if (in.ownGroup == 0 && !in.commandKey && RectWidth(free) >= in.minimum.h &&
-        OverlapsSnapWindows(r, false, true, in.available, docked))
-        r = cut(r, free);
+        OverlapsSnapWindows(r, false, true, in.available, docked)) {
+        // A window the user placed over a panel keeps its edges there: were they cut
+        // to the free area, the window would store a frame other than the one on the
+        // screen. Only how far an edge moves out is limited.
+        Rect allowed = free;
+        if (!EmptyRect(in.previous)) {
+            allowed.top = std::min(free.top, in.previous.top);
+            allowed.left = std::min(free.left, in.previous.left);
+            allowed.bottom = std::max(free.bottom, in.previous.bottom);
+            allowed.right = std::max(free.right, in.previous.right);
+        }
+        r = cut(r, allowed);
+    }
     if (RectHeight(r) < in.minimum.v)
         r.bottom = int16_t(r.top + in.minimum.v);
     if (RectWidth(r) < in.minimum.h)

@@ -121,10 +121,13 @@ Rect SnapResizeBounds(const Rect& r, const ResizeSnap& snap, const Point& minimu
 // The whole resize rule: cut to the available area, resize snapping (unless the
 // command key is held), kept off the snapping windows docked at the screen's edge
 // for a window of group 0,
-// then never below the minimum size.
+// then never below the minimum size. An edge that already lay over a docked window
+// before the resize (previous) stays where it was: the docking rule stops only an
+// edge that moves further out.
 struct ResizeInput
 {
     Rect bounds;
+    Rect previous;   // the bounds before this resize; empty where unknown
     Rect available;
     bool commandKey = false;
     int16_t ownGroup = 0;

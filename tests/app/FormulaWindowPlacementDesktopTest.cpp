@@ -4,7 +4,9 @@
 // syntax line whole in both; and the Function Library its toolbar button opens keeps
 // clear of its formula box.
 #include "app/CVexilVoskApp.h"
+#include "app/ui/CFileBrowserWindow.h"
 #include "indicators/CCustomIndicatorSpec.h"
+#include "inspector/ui/CChartInspectorWindow.h"
 #include "indicators/CCustomIndicatorWindowStateRec.h"
 #include "indicators/CustomIndicatorDocument.h"
 #include "foundation/BFile.h"
@@ -136,6 +138,83 @@ TEST_F(FormulaWindowPlacementDesktopTest, AfterARestartSavedAndNewWindowsOpenAtT
         << frame.width() << "x" << frame.height();
     ExpectSyntaxLineWhole(fresh);
     SaveScreenPicture(Environment().ArtefactFile("custom-indicators-restarted-" + ScreenName() + ".png"));
+}
+
+// A custom indicator the user moved over the database window docked at the screen's
+// left edge, then widened by its frame's corner: its left edge stays where the user
+// sees it, and the frame it saves is that one, after closing and after a restart.
+TEST_F(FormulaWindowPlacementDesktopTest, AWindowWidenedOverTheDockedDatabaseWindowSavesTheFrameItShows)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // The inspector hidden: the free area beside the database window then holds the
+    // window at its smallest, so the docking rule applies.
+    if (CChartInspectorWindow* inspector = CChartInspectorWindow::FindChartInspectorWindow();
+        inspector != nullptr && inspector->IsShown())
+    {
+        inspector->ToggleShown();
+        ASSERT_WAIT(!inspector->IsShown());
+    }
+    CFileBrowserWindow* browser = CFileBrowserWindow::ShowFileBrowser(0);
+    ASSERT_NE(browser, nullptr);
+    QWidget* database = browser->GetWindowRef();
+    ASSERT_TRUE(WaitUntilFramed({database}));
+    WmMoveResize(database, QRect(available.topLeft(), WaitForFrame(database).size()));
+    const QRect docked = SettledFrame(database);
+    ASSERT_EQ(docked.topLeft(), available.topLeft());
+
+    const fs::path document = GetDataFolders().customIndicators / "Wide";
+    {
+        CCustomIndicatorSpec spec;
+        spec.SetFormulaText(BCFString("C * 3"));
+        BFile file(document.parent_path(), BCFString("Wide"));
+        SaveCustomIndicatorDocument(file, spec, CCustomIndicatorWindowStateRec());
+    }
+    CCustomIndicatorWindow* window = Open(document);
+    ASSERT_NE(window, nullptr);
+    QWidget* widget = window->GetWindowRef();
+    // Moved by its title bar to lie over the database window.
+    const QRect opened = SettledFrame(widget);
+    const QPoint grip = opened.topLeft() + QPoint(opened.width() / 2, (widget->geometry().top() - opened.top()) / 2);
+    const QPoint by = available.topLeft() + QPoint(80, 80) - opened.topLeft();
+    XMouseDown(grip);
+    for (int step = 1; step <= 8; ++step)
+        XMouseMove(grip + by * step / 8);
+    XMouseUp();
+    const QRect over = SettledFrame(widget);
+    ASSERT_TRUE(over.intersects(docked)) << "the custom indicator does not lie over the database window";
+    // The frame's bottom right-hand corner dragged right and down through the X server.
+    const QPoint corner = over.bottomRight() - QPoint(1, 1);
+    const QPoint to = corner + QPoint(std::min(260, available.right() - 20 - corner.x()), 40);
+    XMouseDown(corner);
+    for (int step = 1; step <= 8; ++step)
+        XMouseMove(corner + (to - corner) * step / 8);
+    XMouseUp();
+    const QRect widened = SettledFrame(widget);
+    SaveScreenPicture(Environment().ArtefactFile("custom-indicator-widened-over-database-" + ScreenName() + ".png"));
+    ASSERT_GT(widened.width(), over.width()) << "the corner's drag did not widen the window";
+    EXPECT_EQ(widened.topLeft(), over.topLeft());
+
+    auto* editor = widget->findChild<QPlainTextEdit*>("formulaEditor");
+    ASSERT_NE(editor, nullptr);
+    editor->appendPlainText(QStringLiteral(" "));
+    ASSERT_WAIT(window->HasUnsavedChanges());
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenuBar(widget, "File", "Save"));
+    ASSERT_WAIT(!window->HasUnsavedChanges());
+    for (const bool restart : {false, true})
+    {
+        SCOPED_TRACE(restart ? "after a restart" : "closed and reopened");
+        WmClose(widget);
+        ASSERT_WAIT(Front() == nullptr);
+        if (restart)
+        {
+            ASSERT_NO_FATAL_FAILURE(QuitAndStartAgain());
+            QCoreApplication::processEvents();
+        }
+        window = Open(document);
+        ASSERT_NE(window, nullptr);
+        widget = window->GetWindowRef();
+        EXPECT_WAIT_EQ(SettledFrame(widget), widened);
+    }
 }
 
 // The pixels two rectangles share.

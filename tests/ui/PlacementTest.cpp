@@ -170,6 +170,35 @@ TEST(PlacementTest, ResizeStopsOnlyAtPanelsDockedAtTheScreensEdge)
     }
 }
 
+TEST(PlacementTest, AWindowResizedOverAPanelKeepsTheEdgesThatLayOverIt)
+{
+    // The panel docked at the left edge leaves the area from 204 free.
+    const SnapWindow left{kSnapGroupSidePanel, Rect{22, 0, 400, 200}};
+    struct Case
+    {
+        Rect previous;
+        Rect asked;
+        Rect expected;
+    };
+    const Case cases[] = {
+        // Widened by its corner: the left edge stays over the panel where it was.
+        {Rect{80, 80, 400, 476}, Rect{80, 80, 450, 700}, Rect{80, 80, 450, 700}},
+        // Its left edge dragged further onto the panel stops where it was.
+        {Rect{80, 80, 400, 476}, Rect{80, 40, 400, 476}, Rect{80, 80, 400, 476}},
+        // A window beside the panel grown onto it stops at the free area.
+        {Rect{80, 300, 400, 700}, Rect{80, 150, 400, 700}, Rect{80, 204, 400, 700}},
+    };
+    for (const Case& c : cases) {
+        ResizeInput in;
+        in.available = kScreen;
+        in.others = {left};
+        in.previous = c.previous;
+        in.bounds = c.asked;
+        const Rect got = ResizeBounds(in);
+        EXPECT_TRUE(Same(got, c.expected)) << got.left << "," << got.top << " " << got.right << "," << got.bottom;
+    }
+}
+
 TEST(PlacementTest, AWindowWiderAtItsSmallestThanTheFreeAreaIsResizedOverThePanels)
 {
     // The panel at the right edge leaves 800 pixels free beside it.
