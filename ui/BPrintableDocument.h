@@ -64,15 +64,22 @@ public:
     void AcceptPageFormat(const PMPageFormat& format);
     bool IsPrinting() const { return mPrinting; }
 
-    // 'page': the page setup dialog on the window; handled.
+    // 'page': the page setup dialog on the window; handled. With a print queue it is
+    // Qt's, whose choice is taken only once it ends; the window may be gone by then.
     OSStatus DoPageSetup() override;
-    // 'prnt': the print dialog on the window, then the page loop; handled.
+    // 'prnt': the print dialog on the window, starting from the page format, then the
+    // page loop on the orientation and paper the dialog ends with; a failed print is
+    // also told in an alert on the window, as no console may be seen. Handled.
     OSStatus DoPrint() override;
     // Both menu items enabled; handled.
     OSStatus UpdatePageSetupStatus(const HICommand& command) override;
     OSStatus UpdatePrintStatus(const HICommand& command) override;
 
 private:
+    void ShowPrintFailure(const QPrinter& printer, OSStatus status);
+
+    // Expires with the document, for what runs after a dialog's own event loop.
+    std::shared_ptr<const bool> mAlive = std::make_shared<const bool>(true);
     std::optional<PMPageFormat> mPageFormat;
     PMPrintSettings mPrintSettings;
     bool mPrinting = false;
