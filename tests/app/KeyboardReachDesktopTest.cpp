@@ -16,6 +16,7 @@
 #include "quotes/CQFileRec.h"
 #include "scans/ui/CDatabaseScanWindow.h"
 #include "tests/app/DesktopAppTestSupport.h"
+#include "tests/app/KeyboardMenuTestSupport.h"
 #include "tests/app/KeyboardUserTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
 #include "tests/portfolio/ui/PortfolioWindowFixture.h"
@@ -79,36 +80,6 @@ protected:
             if (action->property("menuItemCommand").toUInt() == command)
                 return action;
         return nullptr;
-    }
-
-    // Alt, then the arrows along the bar to the Edit menu, then Down; the menu once
-    // it shows.
-    static QMenu* OpenEditMenuFromKeyboard(QMenuBar& bar)
-    {
-        QString keys = QStringLiteral("alt");
-        for (QAction* action : bar.actions()) {
-            if (action->text().remove(QLatin1Char('&')) == QLatin1String("Edit"))
-                break;
-            if (action->isVisible() && !action->isSeparator())
-                keys += QStringLiteral(" Right");
-        }
-        XKey(keys + QStringLiteral(" Down"));
-        QMenu* menu = BarMenu(bar, QStringLiteral("Edit"));
-        return menu != nullptr && VEXIL_WAIT_FOR(menu->isVisible()) ? menu : nullptr;
-    }
-
-    // Down to the item (the first enabled item is active once the menu opens), then Return.
-    static void ChooseWithKeys(QMenu& menu, QAction& item)
-    {
-        QString keys;
-        for (QAction* action : menu.actions()) {
-            if (action == &item)
-                break;
-            if (action->isVisible() && action->isEnabled() && !action->isSeparator())
-                keys += QStringLiteral("Down ");
-        }
-        XKey(keys + QStringLiteral("Return"));
-        EXPECT_WAIT(!menu.isVisible());
     }
 
     // A saved chart of AAA, named name, in the charts database.
@@ -181,7 +152,7 @@ TEST_F(KeyboardReachDesktopTest, AOneLineFieldKeepsItsSelectionForTheKeyboardsEd
         if (*step.keysBefore != 0)
             XKey(QString::fromLatin1(step.keysBefore));
         ASSERT_WAIT(field->selectedText() == text);
-        QMenu* edit = OpenEditMenuFromKeyboard(*bar);
+        QMenu* edit = OpenMenuFromKeyboard(*bar, QStringLiteral("Edit"));
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(field->selectedText(), text);
         for (const OSType command : {FourCharCode("copy"), FourCharCode("cut "), FourCharCode("clea")}) {
