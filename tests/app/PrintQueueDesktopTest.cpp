@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QTest>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace vexil::test {
@@ -92,6 +94,9 @@ public:
         mStarted = QDateTime::currentDateTime().addSecs(-1);
         setenv("CUPS_SERVER", mSocket.c_str(), 1);
         mServer.setProcessChannelMode(QProcess::MergedChannels);
+        // A test process that dies (a sanitizer's finding, a time limit) takes its
+        // server with it.
+        mServer.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         mServer.start(QStringLiteral("cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"),
                                                 QString::fromStdString((root / "cupsd.conf").string()),
                                                 QStringLiteral("-s"),
