@@ -19,6 +19,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -261,9 +262,29 @@ void BWindow::KeepFloatingWindowsAbove(WindowRef frontDocument)
             // giving the floating window the keys.
             if (front == nullptr || !front->isVisible())
                 return;
+            bool restored = false;
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (IsFloating(window) && CanComeToFront(window))
+                {
+                    // A window manager minimises a window's own windows with it: one
+                    // that went down with the window it belonged to comes back over
+                    // the front window while the program is active.
+                    const bool wentDown = window->isVisible() && window->isMinimized() && !front->isMinimized() &&
+                                          QGuiApplication::applicationState() == Qt::ApplicationActive;
                     vexil::SetTransientOwner(window, front);
+                    if (wentDown)
+                    {
+                        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                        restored = true;
+                    }
+                }
+            // Some window managers activate a window they map again: the front window
+            // keeps the keys.
+            if (restored && front == QApplication::activeWindow())
+                QTimer::singleShot(0, front, [] {
+                    if (front != nullptr && front->isVisible())
+                        vexil::ActivateForUser(front);
+                });
             // Some window managers stack a window's own windows above it only as
             // they raise it: the front window, raised once more, brings them. It has
             // the keys already, so a window manager that answers a raise by focusing

@@ -255,6 +255,10 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
         // The window manager raises a window it maximises or restores.
         if ((mWindow->windowState() & Qt::WindowMinimized) == 0)
             BWindow::KeepFloatingWindowsAbove(mWindow);
+        // A floating window the window manager minimised with the window it belonged
+        // to comes back over the front window.
+        else if (mWindow->windowType() == Qt::Tool)
+            BWindow::KeepFloatingWindowsAbove(BWindow::GetFrontWindow());
         return false;
     }
     case QEvent::Hide:

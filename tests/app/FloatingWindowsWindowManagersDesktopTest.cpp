@@ -353,5 +353,25 @@ TEST_F(FloatingWindowsWindowManagersDesktopTest, TheInspectorsTitleReadsWholeWhe
     EXPECT_EQ(drawn.toStdString(), whole.toStdString());
 }
 
+// The chart the inspector floats over minimised: the window manager takes the chart's
+// own windows down with it, but the inspector comes back over the window that comes to
+// the front, as the program is still active.
+TEST_F(FloatingWindowsWindowManagersDesktopTest, TheInspectorStaysShownWhenTheChartUnderItIsMinimised)
+{
+    SCOPED_TRACE("window manager " + WindowManagerName());
+    CChartWindow* first = OpenChart();
+    ASSERT_NE(first, nullptr);
+    CChartWindow* second = OpenChart();
+    ASSERT_NE(second, nullptr);
+    QWidget* inspector = ShowInspector(*second);
+    ASSERT_NE(inspector, nullptr);
+    ExpectInspectorAbove(inspector, second->GetWindowRef(), "the second chart");
+    WmMinimise(second->GetWindowRef());
+    ASSERT_WAIT(second->GetWindowRef()->isMinimized());
+    ASSERT_TRUE(BringToFront(first->GetWindowRef()));
+    ExpectInspectorAbove(inspector, first->GetWindowRef(), "the first chart, the second minimised");
+    SaveScreenPicture(Environment().ArtefactFile("inspector-after-chart-minimised-" + WindowManagerName() + ".png"));
+}
+
 } // namespace
 } // namespace vexil::test
