@@ -1,8 +1,10 @@
 #include "ui/WindowFrame.h"
 
 #include "ui/AskedSizes.h"
+#include "ui/FrameExtents.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
@@ -10,6 +12,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -99,6 +102,8 @@ public:
     void Abandon()
     {
         mDone = true;
+        if (mReportWait != nullptr)
+            mReportWait->stop();
         Unwatch();
         deleteLater();
     }
@@ -130,9 +135,12 @@ protected:
                                               : (watched == mOwner && (type == QEvent::Show || type == QEvent::Move ||
                                                                        type == QEvent::Resize)) ||
                                                     (watched == mNative && type == QEvent::Expose);
-        if (mayKnow && mOwner->isVisible())
+        if (mayKnow && mOwner->isVisible()) {
             if (const std::optional<QMargins> margins = KnownFrameMargins(mOwner))
                 Apply(*margins);
+            else if (exposed)
+                AwaitReport();
+        }
         return false;
     }
 
@@ -172,6 +180,27 @@ private:
 
     void WatchNativeWindow() { vexil::WatchNativeWindow(this, mOwner, mNative); }
 
+    // Shown in its frame before the window manager has reported the frame's margins:
+    // the window looks again until they come (no event of the window tells of them),
+    // and after a while takes the frame Qt measured.
+    void AwaitReport()
+    {
+        if (mReportWait != nullptr)
+            return;
+        mReportWait = new QTimer(this);
+        mReportWait->setInterval(kReportPollMs);
+        mReportClock.start();
+        connect(mReportWait, &QTimer::timeout, this, [this] {
+            if (mDone || !mOwner->isVisible())
+                return;
+            if (const std::optional<QMargins> margins = KnownFrameMargins(mOwner))
+                Apply(*margins);
+            else if (mReportClock.elapsed() > kReportTimeoutMs && mOwner->windowHandle() != nullptr)
+                Apply(mOwner->windowHandle()->frameMargins());
+        });
+        mReportWait->start();
+    }
+
     void Unwatch()
     {
         mOwner->removeEventFilter(this);
@@ -197,9 +226,14 @@ private:
         RunWhenFramed();
     }
 
+    static constexpr int kReportPollMs = 10;
+    static constexpr int kReportTimeoutMs = 2000;
+
     QWidget* mOwner;
     QPointer<QWindow> mNative;
     bool mDone = false;
+    QTimer* mReportWait = nullptr;
+    QElapsedTimer mReportClock;
     // The content rectangle last set or seen, and whether it is being set here.
     QRect mSeen;
     bool mSetting = false;
@@ -372,7 +406,17 @@ std::optional<QMargins> KnownFrameMargins(const QWidget* window)
             return std::nullopt;
         }
     }
-    const QMargins margins = native->frameMargins();
+    QMargins margins = native->frameMargins();
+    // Qt may have measured the window before the window manager framed it and keep
+    // that measure (no frame at all, or one of a size asked and not yet answered):
+    // where the window manager reports its frames, a shown window's frame is the one
+    // it reported, and is not known until it has.
+    if (FramedAsynchronously() && MayBeFramed(window) && WindowManagerReportsFrames()) {
+        if (const std::optional<QMargins> reported = ReportedFrameExtents(window))
+            margins = *reported;
+        else if (native->isExposed())
+            return std::nullopt;
+    }
     if (!margins.isNull()) {
         // A window manager may draw a maximised window's frame thinner: the normal
         // frame is kept for the bounds un-maximising returns to.

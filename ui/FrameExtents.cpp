@@ -1,0 +1,131 @@
+#include "ui/FrameExtents.h"
+
+#include <QGuiApplication>
+#include <QLatin1String>
+#include <QWidget>
+#include <QWindow>
+
+#if defined(VEXIL_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+#endif
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace vexil {
+
+#if defined(VEXIL_HAVE_XCB)
+
+namespace {
+
+struct FreeReply
+{
+    void operator()(void* reply) const { std::free(reply); }
+};
+
+template <class Reply>
+using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
+
+xcb_connection_t* Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// Atoms keep their number for as long as the X server runs; the few used here are
+// asked once.
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    static std::map<std::string, xcb_atom_t> known;
+    if (const auto found = known.find(name); found != known.end())
+        return found->second;
+    const ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+    if (reply == nullptr)
+        return XCB_ATOM_NONE;
+    known.emplace(name, reply->atom);
+    return reply->atom;
+}
+
+// The property holds left, right, top and bottom, in the server's pixels.
+std::optional<QMargins> ReadExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents)
+{
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (reply == nullptr || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) != 16)
+        return std::nullopt;
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+}
+
+// Whether the window manager lists the atom among those it handles (_NET_SUPPORTED).
+bool Supports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
+{
+    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+    if (supported == XCB_ATOM_NONE || atom == XCB_ATOM_NONE)
+        return false;
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
+    if (reply == nullptr || reply->type != XCB_ATOM_ATOM || reply->format != 32)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    for (int i = 0; i < count; ++i)
+        if (atoms[i] == atom)
+            return true;
+    return false;
+}
+
+QMargins FromServer(const QMargins& server, const QWidget* window)
+{
+    const QWindow* native = window->windowHandle();
+    const qreal ratio = native != nullptr ? native->devicePixelRatio() : 1.0;
+    const auto from = [ratio](int length) { return int(std::lround(length / ratio)); };
+    return QMargins(from(server.left()), from(server.top()), from(server.right()), from(server.bottom()));
+}
+
+} // namespace
+
+std::optional<QMargins> ReportedFrameExtents(const QWidget* window)
+{
+    xcb_connection_t* connection = Connection();
+    const QWindow* native = window->windowHandle();
+    if (connection == nullptr || native == nullptr || native->handle() == nullptr)
+        return std::nullopt;
+    const std::optional<QMargins> server =
+        ReadExtents(connection, xcb_window_t(native->winId()), Atom(connection, "_NET_FRAME_EXTENTS"));
+    return server ? std::optional<QMargins>(FromServer(*server, window)) : std::nullopt;
+}
+
+bool WindowManagerReportsFrames()
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr)
+        return false;
+    // Asked once: the window manager a program starts under stays for its run.
+    static const bool reports = [connection] {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        return screen != nullptr && Supports(connection, screen->root, Atom(connection, "_NET_FRAME_EXTENTS"));
+    }();
+    return reports;
+}
+
+#else
+
+// Without the X client library no frame is asked for: a saved frame waits for the
+// window manager's frame as Qt reports it.
+std::optional<QMargins> ReportedFrameExtents(const QWidget*) { return std::nullopt; }
+bool WindowManagerReportsFrames() { return false; }
+
+#endif
+
+} // namespace vexil

@@ -1,0 +1,24 @@
+#pragma once
+// The frame an X window manager says it draws around a window (its _NET_FRAME_EXTENTS),
+// read from the X server rather than from what Qt last worked out: Qt may have measured
+// the window before the window manager framed it, and keeps that measure.
+
+#include <QMargins>
+
+#include <optional>
+
+class QWidget;
+
+namespace vexil {
+
+// The margins the window manager has reported for the window's native window, in the
+// application's pixels; nullopt off X, for a window with no native window, and while the
+// window manager has reported none. Zero margins are a report (a window it does not
+// decorate).
+std::optional<QMargins> ReportedFrameExtents(const QWidget* window);
+
+// Whether the window manager on the display reports the frames it draws
+// (_NET_FRAME_EXTENTS among those it supports); false off X.
+bool WindowManagerReportsFrames();
+
+} // namespace vexil
