@@ -47,6 +47,18 @@ inline void WmMinimise(QWidget* window)
     desktop_detail::SyncWithServer();
 }
 
+// A double click through the X server (XTest) at that point of the screen.
+inline void XDoubleClick(QPoint global)
+{
+    const QPoint server = desktop_detail::ToServer(global);
+    const desktop_detail::ToolRun run = desktop_detail::RunTool(
+        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(server.x()), QString::number(server.y()),
+                                    QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                    QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
+    EXPECT_TRUE(run.ok) << "xdotool click: " << run.output.toStdString();
+    desktop_detail::SyncWithServer();
+}
+
 // A double click through the X server (XTest) on the window's title bar, where the
 // window manager toggles maximising: at the first of a few points along it that no
 // other window of the application covers.
@@ -67,13 +79,7 @@ inline void XDoubleClickTitleBar(QWidget* window)
             at = p;
             break;
         }
-    const QPoint server = desktop_detail::ToServer(at);
-    const desktop_detail::ToolRun run = desktop_detail::RunTool(
-        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(server.x()), QString::number(server.y()),
-                                    QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                                    QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
-    EXPECT_TRUE(run.ok) << "xdotool click: " << run.output.toStdString();
-    desktop_detail::SyncWithServer();
+    XDoubleClick(at);
 }
 
 // The managed windows from the bottom of the stack to its top, as the window manager
