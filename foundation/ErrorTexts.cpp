@@ -92,6 +92,7 @@ BCFString GetFileManagerErrorText(int32_t code)
     case -5000: return ErrorText("Permissions error (or the file may be locked)");
     case -120: return ErrorText("Directory not found");
     case -1302: return ErrorText("A folder is where the file should be");
+    case -1309: return ErrorText("File too large");
     default: return GetOSErrorNumberText(code);
     }
 }

@@ -58,6 +58,8 @@ OSStatus OSErrFromErrno(int err)
     case EMFILE:
     case ENFILE:
         return -42; // too many files open
+    case EFBIG:
+        return kFileBoundsErr;
     default:
         return kIoErr;
     }

@@ -34,6 +34,7 @@ constexpr OSStatus kDirNFErr = -120;     // folder not found / not a folder
 constexpr OSStatus kFBsyErr = -47;       // folder not empty or busy
 constexpr OSStatus kNotAFileErr = -1302; // a folder where a file was wanted
 constexpr OSStatus kDiffVolErr = -1303;  // other volume
+constexpr OSStatus kFileBoundsErr = -1309; // a file grown past the size it may have
 constexpr OSStatus kErrFSNotAFolder = -1407;
 constexpr OSStatus kDestInsideSourceErr = -1234;
 constexpr OSStatus kNotAFolderWalk = -9999; // a walk given something not a folder

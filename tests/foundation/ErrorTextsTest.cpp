@@ -4,9 +4,11 @@
 #include "foundation/BCFStringMut.h"
 #include "foundation/BException.h"
 #include "foundation/CommonStrings.h"
+#include "foundation/FolderWalk.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -87,6 +89,8 @@ TEST(ErrorTexts, Messages)
     EXPECT_EQ(GetFileManagerErrorText(-34).ToUTF8(), "Disk Full");
     EXPECT_EQ(GetFileManagerErrorText(-120).ToUTF8(), "Directory not found");
     EXPECT_EQ(GetFileManagerErrorText(12).ToUTF8(), "OS Error 12");
+    // A write past the file size allowed reads as the system says it elsewhere.
+    EXPECT_EQ(GetFileManagerErrorText(vexil::OSErrFromErrno(EFBIG)).ToUTF8(), "File too large");
 }
 
 TEST(ErrorTexts, CommonStrings)
