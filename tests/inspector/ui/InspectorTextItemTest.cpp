@@ -163,7 +163,8 @@ TEST_F(InspectorTextItemTest, ANewItemShownOnRequestTakesTheKeysTypedNext)
     ASSERT_TRUE(QTest::qWaitForWindowActive(Inspector().GetWindowRef()));
     auto* view = qobject_cast<QPlainTextEdit*>(Control(2001));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), view);
+    // On a desktop the focus follows the activation the window manager answers.
+    EXPECT_TRUE(QTest::qWaitFor([view] { return QApplication::focusWidget() == view; }, 30000));
     QTest::keyClicks(QApplication::focusWidget(), "Hi");
     QApplication::sendPostedEvents();
     ASSERT_FALSE(mActions->texts.empty());
