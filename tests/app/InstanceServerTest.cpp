@@ -215,10 +215,13 @@ TEST_F(InstanceServerTest, WithoutARuntimeFolderTheSocketLivesInOneFolderOfTheUs
         {"another user's", [](const fs::path& at) { fs::create_directory(at); static_cast<void>(::chown(at.c_str(), 65534, 65534)); },
          "belongs to another user"},
     };
+    int folder = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const fs::path otherCache = root / ("cache-" + std::string(c.name).substr(2));
+        // Short, so that the socket's path fits its address however deep the run's
+        // temporary folder lies (a longer one takes the short folder instead).
+        const fs::path otherCache = root / ("c" + std::to_string(++folder));
         fs::create_directories(otherCache);
         c.make(otherCache / "vexil");
         if (std::string(c.name) == "another user's" && ::geteuid() != 0)

@@ -181,7 +181,9 @@ private:
         return ok;
     }
 
-    QTemporaryDir mFolder{QDir::tempPath() + QStringLiteral("/vexil-print-server-XXXXXX")};
+    // In the system's temporary folder, not the run's own: the printing system's user,
+    // which runs the filters, cannot enter a folder private to the run.
+    QTemporaryDir mFolder{QStringLiteral("/tmp/vexil-print-server-XXXXXX")};
     fs::path mSocket;
     QDateTime mStarted;
     QProcess mServer;
