@@ -51,6 +51,27 @@ protected:
         const QImage image = SaveWidgetPicture(window, Environment().ArtefactFile(name));
         EXPECT_EQ(image.width(), window->width());
     }
+    // A new download window set to fetch every ticker over the first week of 2008.
+    static QWidget* OpenWindowForAllTickers()
+    {
+        auto* window = new CDialDataWindow();
+        QWidget* top = window->GetWindowRef();
+        Child<QLineEdit>(top, "startDate")->setText(QString::fromStdString(MakeDate(2008, 1, 1).Format().ToUTF8()));
+        Child<QLineEdit>(top, "endDate")->setText(QString::fromStdString(MakeDate(2008, 1, 8).Format().ToUTF8()));
+        QTest::mouseClick(Child<QRadioButton>(top, "allTickersRadio"), Qt::LeftButton);
+        return top;
+    }
+    // Clicks Download; true once the progress window shows the session downloading.
+    bool DownloadingAfterAClick(QWidget* top, CDialData& task)
+    {
+        QTest::mouseClick(Child<QPushButton>(top, "downloadButton"), Qt::LeftButton);
+        // The loop delivers what the click queued before the window's next poll.
+        QCoreApplication::processEvents();
+        return PollUntil([&] {
+            return dynamic_cast<CDialDataProgressWindow*>(ControllerOf(top)) != nullptr &&
+                   task.GetSessionState() == CDialData::kStateDownloading;
+        });
+    }
     // Polls with real time for the task's thread until done says so; about 10 s at most.
     template <class Done>
     bool PollUntil(Done done)
@@ -115,17 +136,8 @@ TEST_F(DownloadSessionWindowTest, AReportThatMissedTheLogsPromisesNoLogFile)
     std::ofstream(GetDataFolders().logs / "Dial Data Results Log", std::ios::binary) << std::string(6000, 'o');
     CDialData& task = StartTask(ReplyLine("IBM", "080107", "10.00", "11.00", "9.00", "10.50") + "\r\n",
                                 DialDataPeer::Fault::Stall);
-    auto* window = new CDialDataWindow();
-    QWidget* top = window->GetWindowRef();
-    Child<QLineEdit>(top, "startDate")->setText(QString::fromStdString(MakeDate(2008, 1, 1).Format().ToUTF8()));
-    Child<QLineEdit>(top, "endDate")->setText(QString::fromStdString(MakeDate(2008, 1, 8).Format().ToUTF8()));
-    QTest::mouseClick(Child<QRadioButton>(top, "allTickersRadio"), Qt::LeftButton);
-    QTest::mouseClick(Child<QPushButton>(top, "downloadButton"), Qt::LeftButton);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(PollUntil([&] {
-        return dynamic_cast<CDialDataProgressWindow*>(ControllerOf(top)) != nullptr &&
-               task.GetSessionState() == CDialData::kStateDownloading;
-    }));
+    QWidget* top = OpenWindowForAllTickers();
+    ASSERT_TRUE(DownloadingAfterAClick(top, task));
     StFileSizeLimit full(1000);   // the old log alone is larger
     ASSERT_TRUE(full.IsSet());
     QTest::mouseClick(Child<QPushButton>(top, "cancelButton"), Qt::LeftButton);
@@ -144,22 +156,12 @@ TEST_F(DownloadSessionWindowTest, OneClickOnDownloadRunsOneSessionThatCancelEnds
     MakeFile("IBM", 1, {2, 3, 4});
     CDialData& task = StartTask(ReplyLine("IBM", "080107", "10.00", "11.00", "9.00", "10.50") + "\r\n",
                                 DialDataPeer::Fault::Stall);
-    auto* window = new CDialDataWindow();
-    QWidget* top = window->GetWindowRef();
-    Child<QLineEdit>(top, "startDate")->setText(QString::fromStdString(MakeDate(2008, 1, 1).Format().ToUTF8()));
-    Child<QLineEdit>(top, "endDate")->setText(QString::fromStdString(MakeDate(2008, 1, 8).Format().ToUTF8()));
-    QTest::mouseClick(Child<QRadioButton>(top, "allTickersRadio"), Qt::LeftButton);
+    QWidget* top = OpenWindowForAllTickers();
 
     CommandCounter starts(kStartDownloadCommand);
     EventTargetRef target = GetWindowEventTarget(top);
     target->InstallHandler(&starts);
-    QTest::mouseClick(Child<QPushButton>(top, "downloadButton"), Qt::LeftButton);
-    // The loop delivers what the click queued before the window's next poll.
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(PollUntil([&] {
-        return dynamic_cast<CDialDataProgressWindow*>(ControllerOf(top)) != nullptr &&
-               task.GetSessionState() == CDialData::kStateDownloading;
-    }));
+    ASSERT_TRUE(DownloadingAfterAClick(top, task));
     QTest::mouseClick(Child<QPushButton>(top, "cancelButton"), Qt::LeftButton);
     const bool ended =
         PollUntil([&] { return dynamic_cast<CDialDataResultsWindow*>(ControllerOf(top)) != nullptr; });
