@@ -176,15 +176,18 @@ bool WindowEventBridge::HandleBounds(QEvent* event)
     // returning an un-maximised window to its normal frame (it may report the place
     // and the size one after the other), or framing and placing a window that waits
     // for its frame, nor the window manager's late answer to a place asked while it
-    // waited: a rule applied then would move the place the frame is to take. Nor the
-    // window system's late answer to a size the program asked for before its last:
-    // a rule applied to it would ask for that old size again.
+    // waited: a rule applied then would move the place the frame is to take. Nor a
+    // window whose frame the window manager has not reported yet: no user has moved
+    // it, and a rule would measure it without its frame. Nor the window system's late
+    // answer to a size the program asked for before its last: a rule applied to it
+    // would ask for that old size again.
     const bool maximised = (mWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
     const bool leavingMaximised = mLeavingMaximisedFor.isValid();
     if (leavingMaximised && now == mLeavingMaximisedFor)
         mLeavingMaximisedFor = QRect();
     if (event->spontaneous() && !mApplyingBounds && !IsSheetWindow(mWindow) && !maximised && !leavingMaximised &&
-        !IsFramePending(mWindow) && !EchoesRequestBeforeFramed(mWindow, now) &&
+        !IsFramePending(mWindow) && KnownFrameMargins(mWindow).has_value() &&
+        !EchoesRequestBeforeFramed(mWindow, now) &&
         !(attributes == kBoundsSizeChanged && AnswersEarlierAskedSize(mWindow))) {
         const uint32_t changing = attributes == kBoundsSizeChanged ? kBoundsUserResize : kBoundsUserDrag;
         const uint32_t modifiers = ToModifiers(QApplication::keyboardModifiers());
