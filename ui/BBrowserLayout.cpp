@@ -529,7 +529,7 @@ void BBrowser::SetHeaderTextMargin(int16_t margin)
 uint16_t BBrowser::GetRowHeight() const
 {
     BrowserView* view = ViewOf(mControl);
-    return view == nullptr ? 0 : uint16_t(view->Model().rowHeight);
+    return view == nullptr ? 0 : uint16_t(std::min<int32_t>(view->Model().RowHeight(), 0xFFFF));
 }
 
 int32_t BBrowser::GetItemsHeight() const
@@ -542,7 +542,7 @@ void BBrowser::SetRowHeight(uint16_t height)
     BrowserView* view = ViewOf(mControl);
     if (view == nullptr || height == 0)
         return;
-    view->Model().rowHeight = height;
+    view->Model().SetRowHeight(height);
     // Uniform rows take their height from the first row; a layout change makes the view ask again.
     emit view->Model().layoutChanged();
 }

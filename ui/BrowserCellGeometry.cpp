@@ -75,7 +75,7 @@ Rect CellIconRect(const Rect& cell, const Rect& clip, int32_t rowHeight, int32_t
 
 Rect CellTextRect(const Rect& cell, const Rect& clip, const Rect* inset, bool icon, int32_t rowHeight)
 {
-    int64_t top = int64_t(cell.top) + 2;
+    int64_t top = int64_t(cell.top) + kCellTextTop;
     int64_t left = cell.left;
     int64_t bottom = cell.bottom;
     int64_t right = cell.right;
@@ -89,6 +89,11 @@ Rect CellTextRect(const Rect& cell, const Rect& clip, const Rect* inset, bool ic
     if (icon)
         left += int64_t(1.5 * (rowHeight - 4));
     return Intersect(MakeRect(top, left, bottom, right), clip);
+}
+
+int32_t RowHeightForText(int32_t textHeight)
+{
+    return kCellTextTop + std::max(textHeight, 0) + 1;
 }
 
 int32_t ProgressCellValue(double fraction)

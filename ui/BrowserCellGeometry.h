@@ -60,9 +60,15 @@ int16_t ResolveCellAlignment(int16_t alignment, int16_t headerJustification);
 // the list's top (the row slides under the header) it keeps its place in the row.
 Rect CellIconRect(const Rect& cell, const Rect& clip, int32_t rowHeight, int32_t listTop);
 
-// The text rectangle: the cell with its top 2 lower, moved by inset's four offsets
-// when given, its left 1.5 x icon side further right with an icon, clipped to clip.
+// The text rectangle: the cell with its top kCellTextTop lower, moved by inset's four
+// offsets when given, its left 1.5 x icon side further right with an icon, clipped to clip.
+inline constexpr int32_t kCellTextTop = 2;
 Rect CellTextRect(const Rect& cell, const Rect& clip, const Rect* inset, bool icon, int32_t rowHeight);
+// The least row height that shows a line of text of that height (ascent plus descent)
+// whole in a cell: the text starts kCellTextTop below the row's top, and the row's
+// last pixel row parts it from the next (a selection leaves it unpainted). 18 for
+// the standard font's 15.
+int32_t RowHeightForText(int32_t textHeight);
 
 // The value of a progress cell's bar for fraction: trunc(fraction x 100000) within
 // 0 ... 100000 (NaN gives 0).

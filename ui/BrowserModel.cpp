@@ -13,6 +13,13 @@ namespace vexil {
 
 BrowserModel::BrowserModel(QWidget* view) : QAbstractItemModel(view), mView(view) {}
 
+bool BrowserModel::SetFontRowHeight(int32_t height)
+{
+    const int32_t before = RowHeight();
+    mFontRowHeight = height;
+    return RowHeight() != before;
+}
+
 BBrowser* BrowserModel::Owner() const
 {
     return callbacks ? BBrowser::FromControl(mView) : nullptr;
@@ -414,7 +421,7 @@ QVariant BrowserModel::data(const QModelIndex& index, int role) const
         return {};
     const Column& column = ColumnAt(index.column());
     if (role == Qt::SizeHintRole)
-        return QSize(-1, rowHeight);
+        return QSize(-1, RowHeight());
     if (role == Qt::TextAlignmentRole) {
         const int16_t j = column.header.justification;
         const Qt::Alignment h = j == kTextCenter ? Qt::AlignHCenter : j == kTextFlushRight ? Qt::AlignRight : Qt::AlignLeft;

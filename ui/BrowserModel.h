@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -93,7 +94,14 @@ public:
 
     DataBrowserPropertyID sortProperty = 0;
     DataBrowserSortOrder sortOrder = kDataBrowserOrderIncreasing;
-    int32_t rowHeight = 18;
+    // Rows are as high as their owner asks (18, made for the standard font, unless
+    // it asks another) and never lower than the list's font needs for a cell's text
+    // (SetFontRowHeight): the one height every reader of the rows (the view, scrolling,
+    // row snapping, fitting a window to its rows, printing) takes.
+    int32_t RowHeight() const { return std::max(mAskedRowHeight, mFontRowHeight); }
+    void SetRowHeight(int32_t height) { mAskedRowHeight = height; }
+    // Answers whether the rows' height changed.
+    bool SetFontRowHeight(int32_t height);
     // false after the callbacks were cleared: the owner is asked for nothing.
     bool callbacks = true;
     // The column showing the disclosure triangles; 0 for a flat list.
@@ -111,6 +119,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    int32_t mAskedRowHeight = 18;
+    int32_t mFontRowHeight = 0;
+
     struct Node
     {
         DataBrowserItemID parent = 0;

@@ -9,6 +9,7 @@
 #include "ui/BTrashableDrag.h"
 #include "ui/BWindow.h"
 #include "ui/BrowserCellDrawing.h"
+#include "ui/BrowserCellGeometry.h"
 #include "ui/BrowserGeometry.h"
 #include "ui/BrowserModel.h"
 #include "ui/DrawingGeometry.h"
@@ -18,6 +19,8 @@
 
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -54,7 +57,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), mView.Model().rowHeight);
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), mView.Model().RowHeight());
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -187,6 +190,22 @@ BrowserView::BrowserView(QWidget* parent) : QTreeView(parent), mModel(new Browse
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) { ContainerToggled(index, true); });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) { ContainerToggled(index, false); });
     connect(header(), &QHeaderView::sectionClicked, this, &BrowserView::HeaderClicked);
+    FollowFont();
+}
+
+void BrowserView::changeEvent(QEvent* event)
+{
+    QTreeView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FollowFont();
+}
+
+void BrowserView::FollowFont()
+{
+    // Uniform rows take their height from the first row: a layout change makes the
+    // view ask again.
+    if (mModel->SetFontRowHeight(RowHeightForText(QFontMetrics(font()).height())))
+        emit mModel->layoutChanged();
 }
 
 namespace {

@@ -70,6 +70,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -94,6 +95,8 @@ private:
     // The user clicked a triangle: the owner opens or closes the container.
     void ContainerToggled(const QModelIndex& index, bool open);
     void HeaderClicked(int section);
+    // Keeps the rows high enough for the font's text.
+    void FollowFont();
 
     BrowserModel* mModel;
     QPointer<QLineEdit> mEditor;
