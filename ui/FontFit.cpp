@@ -249,6 +249,19 @@ QFont AtStandardSize(const QFont& font)
     return standard;
 }
 
+int TextsGrowth(const QFont& font, const std::vector<QString>& texts)
+{
+    const QFont standard = AtStandardSize(font);
+    if (standard == font)
+        return 0;
+    const QFontMetrics now(font);
+    const QFontMetrics atStandard(standard);
+    int growth = 0;
+    for (const QString& text : texts)
+        growth = std::max(growth, now.horizontalAdvance(text) - atStandard.horizontalAdvance(text));
+    return growth;
+}
+
 int ControlWidthForText(const QWidget& control)
 {
     const auto* button = qobject_cast<const QPushButton*>(&control);

@@ -7,6 +7,9 @@
 
 #include <QFont>
 #include <QSize>
+#include <QString>
+
+#include <vector>
 
 class QWidget;
 
@@ -31,6 +34,9 @@ QSize FontGrowthOf(const QWidget* form);
 // The font as it would be at the standard application font: its point size scaled as
 // the application's is to the standard one (the font itself where sizes are in pixels).
 QFont AtStandardSize(const QFont& font);
+// What font adds to the widest of texts over the same font at the standard size: the
+// room a width given for the standard font needs to grow by to hold them (0 there).
+int TextsGrowth(const QFont& font, const std::vector<QString>& texts);
 
 // A window whose menu bar cannot show every title in its width grows, up to the width
 // of its screen's available area, until it can: a control reaching across the window

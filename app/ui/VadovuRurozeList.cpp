@@ -21,8 +21,6 @@
 #include "ui/QtStrings.h"
 #include "ui/TBrowserState.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QString>
 #include <QWidget>
 
@@ -225,20 +223,6 @@ std::vector<QString> WidestCellTexts(DataBrowserPropertyID column)
     return texts;
 }
 
-// What the font adds to the column's widest cell text over the standard font.
-int CellTextsGrowth(const QFont& font, DataBrowserPropertyID column)
-{
-    const QFont standard = vexil::AtStandardSize(font);
-    if (standard == font)
-        return 0;
-    const QFontMetrics now(font);
-    const QFontMetrics atStandard(standard);
-    int growth = 0;
-    for (const QString& text : WidestCellTexts(column))
-        growth = std::max(growth, now.horizontalAdvance(text) - atStandard.horizontalAdvance(text));
-    return growth;
-}
-
 } // namespace
 
 void AddVadovuRurozeColumns(BBrowser& list)
@@ -248,7 +232,9 @@ void AddVadovuRurozeColumns(BBrowser& list)
         DataBrowserTableViewColumnIndex position = 0;
         if (list.GetColumnPosition(layout.column, position) == noErr)
             continue;
-        const int growth = list.GetControlRef() != nullptr ? CellTextsGrowth(list.GetControlRef()->font(), layout.column) : 0;
+        const int growth = list.GetControlRef() != nullptr
+                               ? vexil::TextsGrowth(list.GetControlRef()->font(), WidestCellTexts(layout.column))
+                               : 0;
         const uint16_t width = uint16_t(layout.width + growth);
         DataBrowserListViewColumnDesc desc;
         desc.propertyDesc.propertyID = layout.column;

@@ -22,6 +22,8 @@
 #include "ui/BWindowPlacement.h"
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserTypes.h"
+#include "ui/FontFit.h"
+#include "ui/QtStrings.h"
 #include "ui/ToolbarImages.h"
 
 #include "ui_QuotesFile.h"
@@ -36,10 +38,12 @@
 #include <QRect>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QString>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -293,7 +297,7 @@ void CQuotesWindow::Subscribe()
 
 void CQuotesWindow::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    const int16_t width = WidthOfColumns(mColumnBits);
+    const int16_t width = ColumnsWidth(mColumnBits);
     minimum = Point{kMinimumHeight, width};
     maximum = Point{kMaximumHeight, width};
 }
@@ -318,7 +322,36 @@ void CQuotesWindow::AddValueColumn(DataBrowserPropertyID column)
     desc.headerBtnDesc.minimumWidth = 40;
     desc.headerBtnDesc.maximumWidth = 400;
     mList.AddColumn(desc, 99);
-    mList.SetNamedColumnWidth(column, column == kQuotesDateColumn ? 80 : 100);
+    const int width = (column == kQuotesDateColumn ? 80 : 100) + ColumnGrowth(column, false);
+    mList.SetNamedColumnWidth(column, uint16_t(width));
+}
+
+int CQuotesWindow::ColumnGrowth(DataBrowserPropertyID column, bool withTitle) const
+{
+    const QWidget* list = mList.GetControlRef();
+    if (list == nullptr)
+        return 0;
+    // The widest texts the column shows whole at the standard font: a four-digit
+    // year, a price with three decimals, a volume in the billions.
+    std::vector<QString> texts;
+    if (column == kQuotesDateColumn)
+        texts.push_back(QStringLiteral("00/00/0000"));
+    else if (column == kVolumeColumn || column == kInterestColumn)
+        texts.push_back(QStringLiteral("0,000,000,000"));
+    else
+        texts.push_back(QStringLiteral("000,000.000"));
+    if (withTitle)
+        texts.push_back(vexil::ToQString(mList.GetColumnTitle(column)));
+    return vexil::TextsGrowth(list->font(), texts);
+}
+
+int16_t CQuotesWindow::ColumnsWidth(int16_t bits) const
+{
+    int growth = ColumnGrowth(kQuotesDateColumn, true);
+    for (int32_t i = 0; i < 6; ++i)
+        if (i < 4 || (i == 4 && (bits & vexil::kQuoteFieldVolume)) || (i == 5 && (bits & vexil::kQuoteFieldOpenInterest)))
+            growth += ColumnGrowth(kQuotesValueColumns[i], true);
+    return int16_t(std::min(WidthOfColumns(bits) + growth, int(kMaximumHeight)));
 }
 
 void CQuotesWindow::SetWidgets()
@@ -337,7 +370,7 @@ void CQuotesWindow::SetWidgets()
     if (mLines.GetCount() > 0)
         SelectLines(BVector<CQuoteLineRec>({mLines[mLines.GetCount() - 1]}, 1), true);
     BuildToolbar();
-    FitWidth(WidthOfColumns(mColumnBits), false);
+    FixWidth(ColumnsWidth(mColumnBits), false);
     FitListToWindow(GetWindowRef(), mList);
     if (auto* list = qobject_cast<QAbstractScrollArea*>(mList.GetControlRef()))
         mListFollower = new ListLayoutFollower(list, mList);
@@ -436,6 +469,14 @@ void CQuotesWindow::FitWidth(int16_t width, bool animate)
         window.SetBounds(bounds, vexil::kWindowContentRgn, false);
 }
 
+void CQuotesWindow::FixWidth(int16_t width, bool animate)
+{
+    // Limits first: the old fixed width would hold the window where it was.
+    SetSizeLimits(Point{kMinimumHeight, 0}, Point{kMaximumHeight, 16000});
+    FitWidth(width, animate);
+    SetSizeLimits(Point{kMinimumHeight, width}, Point{kMaximumHeight, width});
+}
+
 void CQuotesWindow::ApplyColumnBits(int16_t from, int16_t to)
 {
     if (!mFile.GetFile() || mFile->spec.decimalPlaces != vexil::kDefaultDecimalPlaces || to == from)
@@ -453,11 +494,7 @@ void CQuotesWindow::ApplyColumnBits(int16_t from, int16_t to)
     mColumnBits = to;
     SetColumnTitles();
     mList.SetAllColumnsEditable(true);
-    const int16_t width = WidthOfColumns(to);
-    // Limits first: the old fixed width would hold the window where it was.
-    SetSizeLimits(Point{kMinimumHeight, 0}, Point{kMaximumHeight, 16000});
-    FitWidth(width, true);
-    SetSizeLimits(Point{kMinimumHeight, width}, Point{kMaximumHeight, width});
+    FixWidth(ColumnsWidth(to), true);
     FitListToWindow(GetWindowRef(), mList);
 }
 

@@ -65,7 +65,7 @@ public:
     BCFString GetNibName() override { return BCFString("Quotes File"); }
     BCFString GetNibWindowName() override { return BCFString("Quotes File"); }
     BCFString GetAutosaveName() override { return BCFString("QuotesFileWindow"); }
-    // 222 to 16000 high at the column set's width.
+    // 222 to 16000 high at the column set's width (ColumnsWidth).
     void GetSizeLimits(Point& minimum, Point& maximum) override;
     void DefineWidgets() override;
     void SetWidgets() override;
@@ -146,9 +146,17 @@ private:
     void BuildToolbar();
     void SetColumnTitles();
     void AddValueColumn(DataBrowserPropertyID column);
+    // What the list's font adds over the standard font to the column's widest texts: a
+    // value (or date) and its title.
+    int ColumnGrowth(DataBrowserPropertyID column, bool withTitle) const;
+    // The window's width for a column set: the set's width at the standard font, and
+    // what a larger font adds to each of its columns, so that no column is cut.
+    int16_t ColumnsWidth(int16_t bits) const;
     // The window's width fitted to the column set (its right edge kept when nearer
     // the screen's right edge); animate slides it there, kept on the screen.
     void FitWidth(int16_t width, bool animate);
+    // Fits the width and makes it the only width the window takes.
+    void FixWidth(int16_t width, bool animate);
     void Subscribe();
     int16_t GetSecType() const { return mTicker.GetSecType(); }
 

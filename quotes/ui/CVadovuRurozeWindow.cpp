@@ -9,6 +9,7 @@
 #include "quotes/ui/ImageButtonFaces.h"
 #include "ui/BHIView.h"
 #include "ui/BWindow.h"
+#include "ui/BWindowPlacement.h"
 #include "ui/BrowserCellDrawing.h"
 #include "ui/BrowserGeometry.h"
 #include "ui/BrowserTypes.h"
@@ -17,6 +18,7 @@
 #include "ui/ToolbarImages.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QStyle>
@@ -146,6 +148,7 @@ void CVadovuRurozeWindow::SetWidgets()
         FitColumnsBesideScrollBar();
         SnapWidthToColumns();
     }
+    GrowToHoldColumns();
     RestoreSavedSelection();
 
     vexil::GiveButtonImages(window, 1300, vexil::kToolbarPlus, vexil::kToolbarPlusInactive, vexil::kToolbarPlusPressed);
@@ -234,6 +237,21 @@ void CVadovuRurozeWindow::FitColumnsBesideScrollBar()
     const std::vector<int32_t> widths = vexil::FitColumnWidths(spans, list.GetAvailableWidth() - room);
     for (size_t p = 0; p < widths.size(); ++p)
         list.SetColumnWidth(int32_t(p), uint16_t(std::clamp(widths[p], 0, 0xFFFF)));
+}
+
+void CVadovuRurozeWindow::GrowToHoldColumns()
+{
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(list.GetControlRef());
+    if (view == nullptr || !vexil::EqualRect(LoadPositionRect(), vexil::kNoPositionRect))
+        return;
+    // A bar already shown is counted by the list itself.
+    const int32_t room = view->verticalScrollBar()->isVisible() ? 0 : ScrollBarRoom();
+    // At the standard font the columns are fitted to the list: nothing grows.
+    if (list.GetColumnsWidth() <= list.GetAvailableWidth() - room)
+        return;
+    constexpr int16_t kGrowOnly = 1;
+    FitWindowToBrowserWidth(list, kGrowOnly, false, 0, int16_t(ScrollBarRoom() + 2 * view->frameWidth()));
+    LayOut();
 }
 
 void CVadovuRurozeWindow::SnapWidthToColumns()

@@ -135,6 +135,9 @@ private:
     // Columns fitted to the list before its rows came leave room for the scroll bar
     // the rows bring, so that none lies partly under it.
     void FitColumnsBesideScrollBar();
+    // A window with no saved place whose columns a larger font made wider than its
+    // list grows to show them all, as far as the screen lets it.
+    void GrowToHoldColumns();
     void RestoreSavedSelection();
     void AddCreateAction(bool selectAfter);
     void AddEditAction();
