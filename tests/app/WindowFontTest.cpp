@@ -3,7 +3,11 @@
 // button, box and pop-up holds its text, each control lies inside its window, and at
 // 9 pt every window keeps the size its form gives it.
 #include "app/ApplicationParts.h"
+#include "app/ui/TickerCommands.h"
 #include "app/ui/VadovuRurozeList.h"
+#include "portfolio/ui/CPortfolioWindow.h"
+#include "quotes/QFileWriteHandle.h"
+#include "quotes/ui/CQuotesWindow.h"
 #include "quotes/ui/CVadovuRurozeWindow.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuBarTestSupport.h"
@@ -12,8 +16,11 @@
 #include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FormFitTestSupport.h"
 #include "ui/BBrowser.h"
+#include "ui/BWindowController.h"
+#include "ui/BrowserCellGeometry.h"
 #include "ui/FontFit.h"
 #include "ui/NavDialogScript.h"
+#include "ui/QtStrings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,10 +33,13 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 #include <QSize>
+#include <QScrollBar>
 #include <QString>
 #include <QStyle>
 #include <QTest>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
@@ -348,6 +358,173 @@ TEST_P(WindowFontTest, VadovuRurozeCellsKeepTheirRoomAtTheFont)
         SaveWidgetPicture(window->GetWindowRef(), Environment().ArtefactFile("font" + std::to_string(GetParam()) +
                                                                              "-vadovururoze-rows.png"));
     }));
+}
+
+// The entry of the catalogue with that name.
+const CatalogueEntry* CatalogueEntryNamed(const char* name)
+{
+    for (const CatalogueEntry& entry : GetWindowCatalogue())
+        if (std::string(entry.name) == name)
+            return &entry;
+    return nullptr;
+}
+
+// Texts with letters that reach below the baseline and up to the capitals' tops.
+const char* const kRowTexts[] = {"JNJ", "JPM", "Enter Long", "NYSE Holidays"};
+
+// One line for each list of the window whose rows would cut a text: a cell's text
+// starts kCellTextTop below its row's top, and the row's last pixel row parts it
+// from the next. The view's rows are as high as the list says they are.
+std::vector<std::string> RowFaults(QWidget& window)
+{
+    std::vector<std::string> faults;
+    for (QTreeView* view : window.findChildren<QTreeView*>())
+    {
+        const BBrowser* list = BBrowser::FromControl(view);
+        if (list == nullptr || !view->isVisibleTo(&window))
+            continue;
+        const std::string name = DescribeFormControl(view);
+        const int height = list->GetRowHeight();
+        QRect row(0, 0, view->viewport()->width(), height);
+        if (view->model()->rowCount() > 0)
+        {
+            row = view->visualRect(view->model()->index(0, 0));
+            if (row.height() != height)
+                faults.push_back(name + "'s rows are " + std::to_string(row.height()) + " px high, not its " +
+                                 std::to_string(height));
+        }
+        const QFontMetrics metrics(view->font());
+        const int baseline = row.top() + kCellTextTop + metrics.ascent();
+        for (const char* text : kRowTexts)
+        {
+            const QRect box = metrics.boundingRect(QString::fromLatin1(text)).translated(0, baseline);
+            if (box.top() < row.top() || box.bottom() >= row.bottom())
+                faults.push_back(name + " cuts \"" + text + "\": its rows are " + std::to_string(row.height()) +
+                                 " px high");
+        }
+    }
+    return faults;
+}
+
+// Every list a user reaches has rows as high as its font's texts need: 18 px at
+// 9 pt, more at 12 pt.
+TEST_P(WindowFontTest, ListRowsHoldTheirTextsWhole)
+{
+    int lists = 0;
+    for (const CatalogueEntry& entry : GetWindowCatalogue())
+        VisitCatalogueEntry(*mApp, entry, [&](QWidget& window) {
+            for (QTreeView* view : window.findChildren<QTreeView*>())
+                if (const BBrowser* list = BBrowser::FromControl(view); list != nullptr && GetParam() == 9)
+                    EXPECT_EQ(list->GetRowHeight(), 18) << entry.name;
+            lists += int(window.findChildren<QTreeView*>().size());
+            for (const std::string& fault : RowFaults(window))
+                ADD_FAILURE() << entry.name << ": " << fault;
+        });
+    EXPECT_GT(lists, 10);
+}
+
+// A first VadovuRuroze with more rows than it shows opens wide enough for every
+// column beside its scroll bar, none behind the bar or past the list's edge; at 9 pt
+// at its form's size.
+TEST_P(WindowFontTest, VadovuRurozeOpensWithEveryColumnInSight)
+{
+    for (int i = 0; i < 30; ++i)
+        KnownPortfolioTicker(("T" + std::to_string(100 + i)).c_str());
+    KnownPortfolioTicker("JNJ");
+    KnownPortfolioTicker("JPM");
+    const CatalogueEntry* entry = CatalogueEntryNamed("vadovururoze");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(VisitCatalogueEntry(*mApp, *entry, [&](QWidget& shown) {
+        CVadovuRurozeWindow* window = CVadovuRurozeWindow::Find();
+        ASSERT_NE(window, nullptr);
+        auto* view = qobject_cast<QTreeView*>(window->GetList().GetControlRef());
+        ASSERT_NE(view, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        const QHeaderView* header = view->header();
+        for (int section = 0; section < header->count(); ++section)
+            EXPECT_LE(header->sectionViewportPosition(section) + header->sectionSize(section),
+                      view->viewport()->width())
+                << header->model()->headerData(section, Qt::Horizontal).toString().toStdString() << " is cut";
+        if (GetParam() == 9 && QGuiApplication::platformName() == QStringLiteral("offscreen"))
+            EXPECT_EQ(SizeText(shown.size()), kSizesAtNinePoints.at("vadovururoze"));
+        for (const std::string& fault : RowFaults(shown))
+            ADD_FAILURE() << fault;
+        SaveWidgetPicture(&shown, Environment().ArtefactFile("font" + std::to_string(GetParam()) +
+                                                             "-vadovururoze-columns.png"));
+    }));
+}
+
+// The quote editor shows each Volume whole, its last digit included, beside the
+// scroll bar of a file longer than the window: at a larger font the window is as
+// much wider as its columns' texts need.
+TEST_P(WindowFontTest, QuoteEditorShowsEveryVolumeWhole)
+{
+    constexpr double kVolumes[] = {264261, 3264261, 987654321};
+    constexpr int kLines = 40;
+    const CTickerID ticker = KnownPortfolioTicker("VOLM");
+    {
+        QFileWriteHandle writer(ticker);
+        for (int day = 3; day < kLines + 3; ++day)
+        {
+            CQuoteLineRec line;
+            line.date = 3793305600u + uint32_t(day) * 86400u;
+            line.open = line.high = line.low = line.close = BPrice::FromDouble(125.5);
+            line.volume = BPrice::FromDouble(kVolumes[day % 3]);
+            writer.GetFile().lines.InsertLine(line);
+        }
+    }
+    PostTickerCommand(ticker, FourCharCode("QutT"));
+    QCoreApplication::processEvents();
+    auto* editor = dynamic_cast<CQuotesWindow*>(BWindowController::FindWindowControllerOfKind(kQuotesWindowKind));
+    ASSERT_NE(editor, nullptr);
+    QWidget* window = editor->GetWindowRef();
+    ASSERT_TRUE(WaitForWindowManager(window));
+    auto* view = qobject_cast<QTreeView*>(editor->GetList().GetControlRef());
+    ASSERT_NE(view, nullptr);
+    const int volume = view->header()->logicalIndex(5);
+    const QFontMetrics metrics(view->font());
+    ASSERT_EQ(view->model()->rowCount(), kLines + 2);
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+    {
+        BCFString text;
+        ASSERT_TRUE(editor->GetCellText(DataBrowserItemID(row + 1), FourCharCode("COLF"), text));
+        // Whole within its own column: its text box reaches into the column before it
+        // only so far as to keep a long number from being cut, never into its number.
+        const QRect cell = view->visualRect(view->model()->index(row, volume));
+        EXPECT_LE(cell.right(), view->viewport()->width() - 1) << text.ToUTF8() << " runs past the list";
+        EXPECT_GE(cell.width(), metrics.horizontalAdvance(ToQString(text))) << text.ToUTF8() << " is cut";
+    }
+    for (const std::string& fault : RowFaults(*window))
+        ADD_FAILURE() << fault;
+    SaveWidgetPicture(window, Environment().ArtefactFile("font" + std::to_string(GetParam()) + "-quote-volumes.png"));
+    window->close();
+}
+
+// A portfolio fits its window to its rows as high as the font makes them: every
+// row, the last included, shows whole, with less than a row's room left below it.
+TEST_P(WindowFontTest, APortfolioFitsItsWindowToItsRows)
+{
+    std::vector<CTickerID> tickers;
+    for (const char* text : {"JNJ", "JPM", "KO", "MMM", "MO", "MRK", "PG", "PFE", "T", "XOM"})
+        tickers.push_back(KnownPortfolioTicker(text));
+    CPortfolioWindow* portfolio = CPortfolioWindow::NewWithTickers(tickers);
+    ASSERT_NE(portfolio, nullptr);
+    QWidget* window = portfolio->GetWindowRef();
+    ASSERT_TRUE(WaitForWindowManager(window));
+    QCoreApplication::processEvents();
+    auto* view = qobject_cast<QTreeView*>(portfolio->GetBrowser().GetControlRef());
+    ASSERT_NE(view, nullptr);
+    const int rows = view->model()->rowCount();
+    ASSERT_GT(rows, int(tickers.size()) - 1);
+    const QRect last = view->visualRect(view->model()->index(rows - 1, 0));
+    EXPECT_LE(last.bottom(), view->viewport()->height() - 1) << "the last row is cut";
+    EXPECT_LT(view->viewport()->height() - 1 - last.bottom(), last.height()) << "a row's room is left empty";
+    for (const std::string& fault : RowFaults(*window))
+        ADD_FAILURE() << fault;
+    SaveWidgetPicture(window, Environment().ArtefactFile("font" + std::to_string(GetParam()) + "-portfolio-rows.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, WindowFontTest, ::testing::Values(9, 12),
