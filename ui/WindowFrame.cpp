@@ -539,6 +539,12 @@ bool EchoesRequestBeforeFramed(QWidget* window, const QRect& geometry)
         return false;
     if (asked.toRect() == geometry)
         return true;
+    // A window manager may answer the frame's rectangle in two steps, the new size
+    // first at the place asked before, then the move. With a frame around it the
+    // content lies at that place only on such an answer: the frame's corner is there.
+    const QMargins margins = KnownFrameMargins(window).value_or(QMargins());
+    if (geometry.topLeft() == asked.toRect().topLeft() && (margins.left() != 0 || margins.top() != 0))
+        return true;
     window->setProperty(kAskedBeforeFramedProperty, QVariant());
     return false;
 }

@@ -72,8 +72,9 @@ void WhenFramed(QWidget* window, std::function<void()> action);
 // Whether the window system reports the window at the content rectangle last asked
 // for while it waited for its frame. The window manager answers requests in turn, so
 // that answer may come after the frame's rectangle is applied: it is the program's
-// own request catching up, not the user moving the window. The first report of
-// another rectangle ends the watch.
+// own request catching up, not the user moving the window; so is, for a window with
+// a frame, a report of that place with another size (a size answered before the
+// move). The first report of anything else ends the watch.
 bool EchoesRequestBeforeFramed(QWidget* window, const QRect& geometry);
 // Applies the rectangle waiting for the frame as soon as the window is framed, before
 // the events that tell of the frame arrive: until then the window still lies with its
