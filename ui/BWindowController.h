@@ -334,6 +334,10 @@ public:
     std::vector<vexil::SnapWindow> GetSnapWindows() const;
 
 protected:
+    // Fits the texts the window filled in (SetWidgets, or a pane or a line written
+    // since) to the application's font.
+    void FitFilledInTexts();
+
     // Qt's event filter turns the window's events into the operations above.
     friend class vexil::WindowEventBridge;
     OSStatus HandleVexilEvent(vexil::Event& event);
@@ -354,8 +358,6 @@ private:
     Point mMinimumSize = vexil::kDefaultMinimumSize;
     Point mMaximumSize = vexil::kDefaultMaximumSize;
     Point mIdealSize = vexil::kDefaultMaximumSize;
-    // Fits the texts SetWidgets filled in to the application's font.
-    void FitFilledInTexts();
 
     bool mAutoLayout = false;
     vexil::ResizeSnap mResizeSnap;

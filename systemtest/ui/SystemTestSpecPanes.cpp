@@ -241,6 +241,8 @@ void CSystemTestSpecWindow::ShowTab(int32_t tab, int32_t type)
     if (tab == mTabNum && type == mSpec.TestType)
         return;
     const WindowRef window = GetWindowRef();
+    // The window's first pane is fitted with the rest of its texts once it is set up.
+    const bool firstPane = mTabNum == 0;
     if (mTabNum != 0)
         ReadControls();
     ForgetPaneControls();
@@ -266,6 +268,9 @@ void CSystemTestSpecWindow::ShowTab(int32_t tab, int32_t type)
     PutPaneInTabOrder(window, mTabs.GetControlRef(), window->findChild<QPushButton*>("runTest"));
     if (auto* tabs = qobject_cast<QTabBar*>(mTabs.GetControlRef()); tabs != nullptr && tabs->count() >= kParametersTab)
         tabs->setTabEnabled(kParametersTab - 1, !batchSystems);
+    // The pane's pop-ups were filled in after its form was fitted to the font.
+    if (!firstPane)
+        FitFilledInTexts();
 }
 
 bool CSystemTestSpecWindow::CheckTypedDates()

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -40,6 +41,8 @@ namespace {
 constexpr int16_t kDocumentWidth = 673;
 constexpr int16_t kDocumentMinimumHeight = 465;
 constexpr int16_t kDocumentToolbarHeight = 56;
+// Room the status line leaves at the window's right edge.
+constexpr int kStatusRightMargin = 9;
 constexpr EventTimerInterval kDocumentPollInterval = 0.1;
 constexpr int32_t kSettingsPopup = 3500;
 constexpr int32_t kDelimiterButton = 3430;
@@ -573,10 +576,23 @@ void CUTIDocumentWindow::WriteQueuedStatus()
     CUTIQueue& queue = CUTIQueue::GetQueue();
     mLastIndex = queue.FindPendingJob(mJobID);
     mLastCount = queue.CountPendingJobs();
-    mStatus.SetText(vexil::MakeUTIQueuedStatus(vexil::kUTIDocumentTable,
-                                        "Status:  Queued (xx of yy pending in queue).  Click Cancel Import to "
-                                        "remove this file from the queue.",
-                                        mLastIndex, mLastCount));
+    WriteStatus(vexil::MakeUTIQueuedStatus(vexil::kUTIDocumentTable,
+                                           "Status:  Queued (xx of yy pending in queue).  Click Cancel Import to "
+                                           "remove this file from the queue.",
+                                           mLastIndex, mLastCount));
+}
+
+void CUTIDocumentWindow::WriteStatus(const BCFString& text)
+{
+    mStatus.SetText(text);
+    // The line reaches across the window, which a larger font has made wider; a
+    // status longer than that widens the window.
+    QWidget* line = mStatus.GetControlRef();
+    const QWidget* window = GetWindowRef();
+    if (line == nullptr || window == nullptr)
+        return;
+    line->resize(std::max(line->width(), window->width() - line->x() - kStatusRightMargin), line->height());
+    FitFilledInTexts();
 }
 
 void CUTIDocumentWindow::UpdateStatus()
@@ -584,8 +600,8 @@ void CUTIDocumentWindow::UpdateStatus()
     switch (mState)
     {
     case vexil::kUTIDocNotQueued:
-        mStatus.SetText(DocumentText("Status:  Not queued for import.  Click Start Import to begin the importing process "
-                             "for this file."));
+        WriteStatus(DocumentText("Status:  Not queued for import.  Click Start Import to begin the importing process "
+                                 "for this file."));
         SetStartItem(true);
         break;
     case vexil::kUTIDocQueued:
@@ -593,7 +609,7 @@ void CUTIDocumentWindow::UpdateStatus()
         SetStartItem(false);
         break;
     case vexil::kUTIDocReady:
-        mStatus.SetText(DocumentText("Status:  Ready to import.  Click Start Import to begin importing this file now."));
+        WriteStatus(DocumentText("Status:  Ready to import.  Click Start Import to begin importing this file now."));
         SetStartItem(true);
         break;
     default:

@@ -87,6 +87,7 @@ private:
     void SetStartItem(bool start);
     void WriteQueuedStatus();
     void UpdateStatus();
+    void WriteStatus(const BCFString& text);
     void AddEdit(const BCFString& oldName, const CUTISettingsRec& oldSettings);
     void StartTimer(EventTimerInterval firstDelay);
     void PlaceControls();

@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFont>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace vexil::test {
@@ -242,6 +245,41 @@ TEST_F(DocumentWindowTest, ScreenshotsOfTheDocumentAndResultsWindows)
     const int32_t id = window->GetJobID();
     ASSERT_TRUE(PollUntil([&] { return CUTIResultsWindow::FindForJob(id) != nullptr; }));
     EXPECT_EQ(save("import-results-window.png").width(), kUTIResultsWidth);
+}
+
+// At a desktop font larger than the one the form is drawn for, the status line holds
+// each status whole, the queued one (the longest) too, and stays inside the window.
+TEST_F(DocumentWindowTest, AtALargerFontTheStatusLineHoldsEachStatusWhole)
+{
+    struct ApplicationFont
+    {
+        QFont standard = QApplication::font();
+        ~ApplicationFont() { QApplication::setFont(standard); }
+    } font;
+    QFont larger = font.standard;
+    larger.setPointSize(12);
+    QApplication::setFont(larger);
+    Queue().SetPaused(true);
+    Enqueue(kLine, Settings());
+    ASSERT_TRUE(WaitForState(kUTIStatePaused));
+    CUTIDocumentWindow* window = Open();
+    QWidget* form = window->GetWindowRef();
+    const auto* line = form->findChild<QLabel*>("status");
+    ASSERT_NE(line, nullptr);
+    const auto expectWhole = [&](const char* status) {
+        SCOPED_TRACE(status);
+        EXPECT_EQ(line->text().toStdString(), Status(window));
+        EXPECT_GE(line->width(), line->sizeHint().width());
+        EXPECT_TRUE(form->rect().contains(QRect(line->mapTo(form, QPoint(0, 0)), line->size())))
+            << line->x() << "+" << line->width() << " in " << form->width();
+    };
+    expectWhole("not queued");
+    ASSERT_TRUE(ClickCommandSender(form, FourCharCode("StIm")));
+    Enqueue(kLine, Settings());
+    Tick();
+    ASSERT_EQ(window->GetDocState(), kUTIDocQueued);
+    expectWhole("queued");
+    SaveWidgetPicture(form, Environment().ArtefactFile("import-document-queued-12pt.png"));
 }
 
 } // namespace
