@@ -36,6 +36,10 @@ constexpr double kStandardPointSize = 9.0;
 // Room a control's edges may share with its neighbour's and still count as beside it.
 constexpr int kEdgeSlack = 8;
 
+// Room a label that grows keeps after its text, so that its text does not run into
+// the field it names on its right.
+constexpr int kLabelGap = 6;
+
 bool HasText(const QWidget& control)
 {
     if (const auto* label = qobject_cast<const QLabel*>(&control))
@@ -100,11 +104,20 @@ int Fitted(QWidget& control, int now, const std::function<int()>& measure)
     return standard <= now ? needed : now + std::max(0, needed - standard);
 }
 
+// A label whose text starts at its left edge ends where its text ends: what lies
+// right of it starts there.
+bool EndsWithItsText(const QWidget& control)
+{
+    const auto* label = qobject_cast<const QLabel*>(&control);
+    return label != nullptr && (label->alignment() & (Qt::AlignRight | Qt::AlignHCenter)) == 0;
+}
+
 QSize FittedSize(QWidget& control)
 {
     QSize size = control.size();
+    const int gap = EndsWithItsText(control) ? kLabelGap : 0;
     if (WidensForText(control))
-        size.setWidth(Fitted(control, size.width(), [&control] { return ControlWidthForText(control); }));
+        size.setWidth(Fitted(control, size.width(), [&control, gap] { return ControlWidthForText(control) + gap; }));
     else if (IsWrappedLabel(control))
         size.setHeight(Fitted(control, size.height(), [&control, width = size.width()] { return control.heightForWidth(width); }));
     return size;

@@ -22,8 +22,10 @@ int ControlWidthForText(const QWidget& control);
 
 // Grows the form's controls that do not hold their texts: a label without word wrap,
 // a push button, a check box, a radio button or a pop-up to the width it needs, a
-// label with word wrap to its height for its width. A control the form left short of
-// its text at the standard font grows only by what the larger font adds. Calling it
+// label with word wrap to its height for its width; a label whose text starts at its
+// left edge grows to a few pixels past its text, so that it does not touch the field
+// beside it. A control the form left short of its text at the standard font grows
+// only by what the larger font adds. Calling it
 // again, once the window has filled in its texts, fits those too. What lies right of (below) a
 // control that grew moves by as much; a panel grows to hold its controls, and so does
 // the form itself (a form of fixed size keeps a fixed size, the larger one).

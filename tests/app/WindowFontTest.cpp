@@ -1,7 +1,8 @@
 // Every window, sheet and dialog a user reaches, at the application font of 9 pt (the
 // standard one the forms are drawn for) and of 12 pt (a common desktop's): each label,
-// button, box and pop-up holds its text, each control lies inside its window, and at
-// 9 pt every window keeps the size its form gives it.
+// button, box and pop-up holds its text, each control lies inside its window, each
+// label's text keeps a gap from the field beside it, and at 9 pt every window keeps
+// the size its form gives it.
 #include "app/ApplicationParts.h"
 #include "app/ui/TickerCommands.h"
 #include "app/ui/VadovuRurozeList.h"
@@ -22,6 +23,7 @@
 #include "ui/NavDialogScript.h"
 #include "ui/QtStrings.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +32,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,14 +41,18 @@
 #include <QScrollBar>
 #include <QString>
 #include <QStyle>
+#include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexil::test {
@@ -105,6 +112,8 @@ const std::map<std::string, std::string> kSizesAtNinePoints = {
     {"scan", "465x369"},
     {"scan.choose-tickers", "344x245"},
     {"system-test", "547x345"},
+    {"system-test.Accounting", "547x345"},
+    {"system-test.Parameters", "547x345"},
     {"system-test-results", "636x650"},
     {"system-test-results.format", "460x400"},
     {"trading-system", "595x319"},
@@ -128,8 +137,12 @@ const std::map<std::string, int> kNinePointExtents = {
     {"custom-indicator.password/explanation", 96}, {"portfolio.add-column/nameMenu", 43}, {"download.schedules/period", 94},
 };
 
-// A line that changes while the window works: it is not fitted to the font.
-const std::set<std::string> kStatusLines = {"import-document/status"};
+// Windows whose tab bar shows panes laid out as the tab is chosen: each pane is
+// looked at, under "window.tab title".
+const std::set<std::string> kTabbedWindows = {"system-test"};
+
+// The least room between the end of a label's text and the field it names on its right.
+constexpr int kLabelGap = 4;
 
 // The control's width for its text (or height for its width, for a wrapped label),
 // measured at the point size given.
@@ -155,7 +168,58 @@ std::string SizeText(const QSize& size)
     return std::to_string(size.width()) + "x" + std::to_string(size.height());
 }
 
-// One line for each control that cuts its text or lies outside the window.
+// A control a label names: one the user types into or chooses from.
+bool IsLabelledField(const QWidget* w)
+{
+    if (qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const QComboBox*>(w) != nullptr ||
+        qobject_cast<const QAbstractSpinBox*>(w) != nullptr)
+        return true;
+    const auto* button = qobject_cast<const QToolButton*>(w);
+    return button != nullptr && button->popupMode() != QToolButton::DelayedPopup;
+}
+
+// Where the label's text ends, in the window.
+int TextRight(const QLabel& label, const QRect& inWindow)
+{
+    const int text = std::min(label.sizeHint().width(), inWindow.width());
+    if (label.alignment() & Qt::AlignRight)
+        return inWindow.right() + 1;
+    if (label.alignment() & Qt::AlignHCenter)
+        return inWindow.left() + (inWindow.width() + text) / 2;
+    return inWindow.left() + text;
+}
+
+// One line for each label whose text comes nearer than the gap to the field beside it.
+std::vector<std::string> LabelGapFaults(QWidget& window)
+{
+    std::vector<std::pair<QWidget*, QRect>> fields;
+    for (QWidget* w : window.findChildren<QWidget*>())
+        if (IsLabelledField(w) && w->isVisibleTo(&window) && IsFormControl(w, &window))
+            fields.emplace_back(w, QRect(w->mapTo(&window, QPoint(0, 0)), w->size()));
+    std::vector<std::string> faults;
+    for (QLabel* label : window.findChildren<QLabel*>())
+    {
+        if (!label->isVisibleTo(&window) || label->text().isEmpty() || label->wordWrap() ||
+            !IsFormControl(label, &window))
+            continue;
+        const QRect box(label->mapTo(&window, QPoint(0, 0)), label->size());
+        const int textRight = TextRight(*label, box);
+        for (const auto& [field, rect] : fields)
+        {
+            // The field on the label's row that starts past its middle, within its
+            // reach: the one it names.
+            const bool sameRow = std::abs(rect.center().y() - box.center().y()) * 2 < std::min(rect.height(), box.height());
+            if (sameRow && rect.left() > box.center().x() && rect.left() < box.right() + 1 + 2 * kLabelGap &&
+                rect.left() - textRight < kLabelGap)
+                faults.push_back(DescribeFormControl(label) + " ends " + std::to_string(rect.left() - textRight) +
+                                 " px from " + DescribeFormControl(field));
+        }
+    }
+    return faults;
+}
+
+// One line for each control that cuts its text, lies outside the window or touches
+// the field it names.
 std::vector<std::string> TextFaults(QWidget& window, const std::string& name, int points)
 {
     std::vector<std::string> faults;
@@ -164,8 +228,9 @@ std::vector<std::string> TextFaults(QWidget& window, const std::string& name, in
         if (!w->isVisibleTo(&window) || !IsFormControl(w, &window) || w->size().isEmpty())
             continue;
         const std::string key = name + "/" + w->objectName().toStdString();
-        if (kStatusLines.count(key) != 0)
-            continue;
+        const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
+        if (!window.rect().contains(inWindow))
+            faults.push_back(DescribeFormControl(w) + " lies outside the window's " + SizeText(window.size()));
         if (kShortAtNinePoints.count(key) != 0)
         {
             // What the larger font adds to its need, it has beyond its width at 9 pt.
@@ -177,9 +242,6 @@ std::vector<std::string> TextFaults(QWidget& window, const std::string& name, in
                 faults.push_back(DescribeFormControl(w) + " did not grow by its text's " + std::to_string(added));
             continue;
         }
-        const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
-        if (!window.rect().contains(inWindow))
-            faults.push_back(DescribeFormControl(w) + " lies outside the window's " + SizeText(window.size()));
         const auto* label = qobject_cast<QLabel*>(w);
         const auto* button = qobject_cast<QAbstractButton*>(w);
         int needed = 0;
@@ -201,6 +263,8 @@ std::vector<std::string> TextFaults(QWidget& window, const std::string& name, in
         if (w->width() < needed)
             faults.push_back(DescribeFormControl(w) + " is narrower than its " + std::to_string(needed));
     }
+    for (const std::string& fault : LabelGapFaults(window))
+        faults.push_back(fault);
     for (QHeaderView* header : window.findChildren<QHeaderView*>())
     {
         if (!header->isVisibleTo(&window) || header->orientation() != Qt::Horizontal)
@@ -257,6 +321,33 @@ protected:
             SaveWidgetPicture(&window, Environment().ArtefactFile("font" + std::to_string(GetParam()) + "-" + name + ".png"));
     }
 
+    // Each pane of the window's tab bar, as a click on its tab shows it.
+    void LookAtEachTab(QWidget& window, QTabBar& tabs, const std::string& name)
+    {
+        // The ids of the controls shown: the pane's change with it.
+        const auto paneControls = [&window] {
+            std::set<int> ids;
+            for (QWidget* w : window.findChildren<QWidget*>())
+                if (w->property("controlId").isValid() && w->isVisibleTo(&window))
+                    ids.insert(w->property("controlId").toInt());
+            return ids;
+        };
+        for (int tab = 0; tab < tabs.count(); ++tab)
+        {
+            if (tab == tabs.currentIndex() || !tabs.isTabEnabled(tab))
+                continue;
+            const std::string title = tabs.tabText(tab).toStdString();
+            const std::set<int> before = paneControls();
+            QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(tab).center());
+            // The bar shows the tab chosen at once; the window builds its pane only
+            // when the hit the bar posts arrives, a turn or two of the event loop later.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return paneControls() != before; })) << title;
+            EXPECT_EQ(tabs.currentIndex(), tab) << title;
+            EXPECT_TRUE(WaitForWindowManager(&window));
+            Look(window, name + "." + title);
+        }
+    }
+
     QFont mFont;
     // File dialogs and save questions show nothing and wait here.
     NavDialogScript mNavScript;
@@ -268,6 +359,10 @@ TEST_P(WindowFontTest, EveryWindowShowsItsTextsWholeAndHoldsItsControls)
     {
         const bool shown = VisitCatalogueEntry(*mApp, entry, [&](QWidget& window) {
             Look(window, entry.name);
+            if (kTabbedWindows.count(entry.name) != 0)
+                for (QTabBar* tabs : window.findChildren<QTabBar*>())
+                    if (tabs->isVisibleTo(&window) && IsFormControl(tabs, &window))
+                        LookAtEachTab(window, *tabs, entry.name);
             if (std::string(entry.name) != "preferences")
                 return;
             // Each pane as its toolbar item shows it.
