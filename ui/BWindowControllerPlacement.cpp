@@ -335,6 +335,8 @@ namespace {
 // open together do where nothing else places them: it goes that far right of and below
 // the front one of the open windows instead, and on from there while that spot is
 // taken, kept within area (starting again at its top-left when it would run off).
+// Where every spot on that way is taken (a tall window under tall title bars), each
+// run off the bottom starts again at the area's top as far right as it got instead.
 // Dialogs are placed by their owners.
 void CascadeClearOfOpenWindows(BWindowController& placed, const Rect& area)
 {
@@ -360,18 +362,27 @@ void CascadeClearOfOpenWindows(BWindowController& placed, const Rect& area)
             return std::abs(o.frame.left - r.left) < o.step && std::abs(o.frame.top - r.top) < o.step;
         });
     };
-    Rect s = placed.GetWindowBounds(vexil::kWindowStructureRgn);
-    if (open.empty() || !taken(s))
+    const Rect start = placed.GetWindowBounds(vexil::kWindowStructureRgn);
+    if (open.empty() || !taken(start))
         return;
     const Open& front = open.back();
-    for (size_t step = 0; step <= open.size(); ++step) {
-        const Rect& from = step == 0 ? front.frame : s;
-        s = vexil::OffsetRect(s, int16_t(from.left + front.step - s.left), int16_t(from.top + front.step - s.top));
-        if (s.right > area.right || s.bottom > area.bottom)
-            s = vexil::OffsetRect(s, int16_t(area.left - s.left), int16_t(area.top - s.top));
-        if (!taken(s))
-            break;
-    }
+    const auto cascade = [&](Rect s, bool newColumns) {
+        for (size_t step = 0; step <= open.size(); ++step) {
+            const Rect& from = step == 0 ? front.frame : s;
+            s = vexil::OffsetRect(s, int16_t(from.left + front.step - s.left), int16_t(from.top + front.step - s.top));
+            if (newColumns && s.bottom > area.bottom && s.right <= area.right)
+                s = vexil::OffsetRect(s, 0, int16_t(area.top - s.top));
+            else if (s.right > area.right || s.bottom > area.bottom)
+                s = vexil::OffsetRect(s, int16_t(area.left - s.left), int16_t(area.top - s.top));
+            if (!taken(s))
+                break;
+        }
+        return s;
+    };
+    Rect s = cascade(start, false);
+    if (taken(s))
+        if (const Rect columns = cascade(start, true); !taken(columns))
+            s = columns;
     placed.SetWindowBounds(ConstrainPlacementRect(s, area, placed.GetMinimumSize(), true), vexil::kWindowStructureRgn);
 }
 
