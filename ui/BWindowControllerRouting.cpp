@@ -13,6 +13,7 @@
 #include "ui/BrowserEditCommands.h"
 #include "ui/DrawingGeometry.h"
 #include "ui/EventCodes.h"
+#include "ui/FrameExtents.h"
 #include "ui/QtEventTarget.h"
 #include "ui/QtKeyCodes.h"
 #include "ui/WindowEventBridge.h"
@@ -180,7 +181,9 @@ bool WindowEventBridge::HandleBounds(QEvent* event)
     // window whose frame the window manager has not reported yet: no user has moved
     // it, and a rule would measure it without its frame. Nor the window system's late
     // answer to a size the program asked for before its last: a rule applied to it
-    // would ask for that old size again.
+    // would ask for that old size again. Nor a window the window manager has just
+    // maximised, before Qt has read that state (it may send the new size first): a
+    // request of a rule would end the maximising.
     const bool maximised = (mWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
     const bool leavingMaximised = mLeavingMaximisedFor.isValid();
     if (leavingMaximised && now == mLeavingMaximisedFor)
@@ -188,7 +191,7 @@ bool WindowEventBridge::HandleBounds(QEvent* event)
     if (event->spontaneous() && !mApplyingBounds && !IsSheetWindow(mWindow) && !maximised && !leavingMaximised &&
         !IsFramePending(mWindow) && KnownFrameMargins(mWindow).has_value() &&
         !EchoesRequestBeforeFramed(mWindow, now) &&
-        !(attributes == kBoundsSizeChanged && AnswersEarlierAskedSize(mWindow))) {
+        !(attributes == kBoundsSizeChanged && AnswersEarlierAskedSize(mWindow)) && !WindowManagerHoldsSize(mWindow)) {
         const uint32_t changing = attributes == kBoundsSizeChanged ? kBoundsUserResize : kBoundsUserDrag;
         const uint32_t modifiers = ToModifiers(QApplication::keyboardModifiers());
         const Rect asked = current;

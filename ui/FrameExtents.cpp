@@ -106,6 +106,31 @@ std::optional<QMargins> ReportedFrameExtents(const QWidget* window)
     return server ? std::optional<QMargins>(FromServer(*server, window)) : std::nullopt;
 }
 
+bool WindowManagerHoldsSize(const QWidget* window)
+{
+    xcb_connection_t* connection = Connection();
+    const QWindow* native = window->windowHandle();
+    if (connection == nullptr || native == nullptr || native->handle() == nullptr)
+        return false;
+    const xcb_atom_t held[] = {Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                               Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                               Atom(connection, "_NET_WM_STATE_FULLSCREEN")};
+    const ReplyPtr<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, xcb_window_t(native->winId()),
+                                                Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+                               nullptr));
+    if (reply == nullptr || reply->type != XCB_ATOM_ATOM || reply->format != 32)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    for (int i = 0; i < count; ++i)
+        for (const xcb_atom_t atom : held)
+            if (atoms[i] == atom && atom != XCB_ATOM_NONE)
+                return true;
+    return false;
+}
+
 bool WindowManagerReportsFrames()
 {
     xcb_connection_t* connection = Connection();
@@ -124,6 +149,7 @@ bool WindowManagerReportsFrames()
 // Without the X client library no frame is asked for: a saved frame waits for the
 // window manager's frame as Qt reports it.
 std::optional<QMargins> ReportedFrameExtents(const QWidget*) { return std::nullopt; }
+bool WindowManagerHoldsSize(const QWidget*) { return false; }
 bool WindowManagerReportsFrames() { return false; }
 
 #endif

@@ -17,6 +17,13 @@ namespace vexil {
 // decorate).
 std::optional<QMargins> ReportedFrameExtents(const QWidget* window);
 
+// Whether the window manager's own state for the window (_NET_WM_STATE on the X
+// server) has it maximised, either way, or full screen: a size the window manager
+// holds the window at itself. Read from the server, since a window manager may resize
+// the window before it sets that state, and Qt learns of the state after the size.
+// False off X and for a window with no native window.
+bool WindowManagerHoldsSize(const QWidget* window);
+
 // Whether the window manager on the display reports the frames it draws
 // (_NET_FRAME_EXTENTS among those it supports); false off X.
 bool WindowManagerReportsFrames();
