@@ -10,6 +10,7 @@
 #include "ui/BWindowPlacement.h"
 #include "ui/EventCodes.h"
 #include "ui/FontFit.h"
+#include "ui/OnFirstShow.h"
 #include "ui/QtEventTarget.h"
 #include "ui/QtMenuAdapter.h"
 #include "ui/ScreenFit.h"
@@ -47,34 +48,6 @@ BCFString PositionKey(const BCFString& autosave) { return autosave + BCFString("
 BCFString ZoomedKey(const BCFString& autosave) { return autosave + BCFString("ZoomedOutState"); }
 
 } // namespace
-
-namespace vexil {
-
-// Calls a function once, as the window is about to show for the first time.
-class OnFirstShow : public QObject
-{
-public:
-    OnFirstShow(QWidget& window, std::function<void()> call) : QObject(&window), mCall(std::move(call))
-    {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == parent() && event->type() == QEvent::Show && mCall) {
-            watched->removeEventFilter(this);
-            std::exchange(mCall, nullptr)();
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> mCall;
-};
-
-} // namespace vexil
 
 namespace {
 

@@ -265,8 +265,14 @@ public:
     void CascadeFrom(BWindowController& front);
     void StaggerDocumentWindow(const OSType* kinds, int32_t count);
     // A new window that changed its size after it was placed keeps clear of the corners
-    // of the windows already open, as its placement left it.
+    // of the windows already open, as its placement left it, and of the floating side
+    // panels (PlaceClearOfFloatingPanels).
     void PlaceClearOfOpenCorners();
+    // While the user asks windows to respect the floating panels, a new window that the
+    // chart inspector (which stays above it) would cover moves as little as it takes to
+    // lie clear of it on the screen's available area, else to where it covers the least
+    // of it, its corner still clear of the open windows' corners.
+    void PlaceClearOfFloatingPanels();
 
     // ---- Sheets
     void ShowAlertSheet(const BCFString& message, const BCFString& informative, int32_t tag, bool withCancel);

@@ -8,11 +8,13 @@
 #include "ui/BWindow.h"
 #include "ui/DrawingGeometry.h"
 #include "ui/EventCodes.h"
+#include "ui/OnFirstShow.h"
 #include "ui/QtMenuAdapter.h"
 #include "ui/ScreenFit.h"
 #include "ui/WindowFrame.h"
 
 #include <QGuiApplication>
+#include <QObject>
 #include <QRect>
 #include <QScreen>
 #include <QSize>
@@ -27,6 +29,9 @@ namespace {
 using vexil::kCommandKeyModifier;
 // Offset of a window cascaded on another.
 constexpr int16_t kPlacementCascadeOffset = 20;
+// The name of a new window's placement clear of the floating panels, waiting for it
+// to show.
+constexpr const char* kPlaceAgainWhenShown = "placeClearOfFloatingPanelsWhenShown";
 
 using vexil::ToRectTruncated;
 
@@ -330,6 +335,29 @@ void BWindowController::SetWindowSize(int16_t width, int16_t height, int16_t reg
 
 namespace {
 
+struct OpenFrame
+{
+    Rect frame;
+    int16_t step;   // its title bar's height, at least the cascade offset
+};
+
+// The frames of the windows open beside the one placed, whose titles it must not hide.
+std::vector<OpenFrame> OpenFramesBeside(const BWindowController& placed)
+{
+    std::vector<OpenFrame> open;
+    for (BWindowController* c : g_WindowControllers) {
+        const WindowRef w = c->GetWindowRef();
+        if (c != &placed && w != nullptr && w->isVisible() && !vexil::IsSheetWindow(w) &&
+            dynamic_cast<BDialog*>(c) == nullptr) {
+            const Rect frame = c->GetWindowBounds(vexil::kWindowStructureRgn);
+            const Rect content = c->GetWindowBounds(vexil::kWindowContentRgn);
+            open.push_back(
+                OpenFrame{frame, std::max<int16_t>(kPlacementCascadeOffset, int16_t(content.top - frame.top))});
+        }
+    }
+    return open;
+}
+
 // A new window whose frame corner lies within a title bar's height (at least the
 // cascade offset) of an open window's would hide that window's title, as windows that
 // open together do where nothing else places them: it goes that far right of and below
@@ -342,30 +370,16 @@ void CascadeClearOfOpenWindows(BWindowController& placed, const Rect& area)
 {
     if (dynamic_cast<BDialog*>(&placed) != nullptr)
         return;
-    struct Open
-    {
-        Rect frame;
-        int16_t step;
-    };
-    std::vector<Open> open;
-    for (BWindowController* c : g_WindowControllers) {
-        const WindowRef w = c->GetWindowRef();
-        if (c != &placed && w != nullptr && w->isVisible() && !vexil::IsSheetWindow(w) &&
-            dynamic_cast<BDialog*>(c) == nullptr) {
-            const Rect frame = c->GetWindowBounds(vexil::kWindowStructureRgn);
-            const Rect content = c->GetWindowBounds(vexil::kWindowContentRgn);
-            open.push_back(Open{frame, std::max<int16_t>(kPlacementCascadeOffset, int16_t(content.top - frame.top))});
-        }
-    }
+    const std::vector<OpenFrame> open = OpenFramesBeside(placed);
     const auto taken = [&open](const Rect& r) {
-        return std::any_of(open.begin(), open.end(), [&r](const Open& o) {
+        return std::any_of(open.begin(), open.end(), [&r](const OpenFrame& o) {
             return std::abs(o.frame.left - r.left) < o.step && std::abs(o.frame.top - r.top) < o.step;
         });
     };
     const Rect start = placed.GetWindowBounds(vexil::kWindowStructureRgn);
     if (open.empty() || !taken(start))
         return;
-    const Open& front = open.back();
+    const OpenFrame& front = open.back();
     const auto cascade = [&](Rect s, bool newColumns) {
         for (size_t step = 0; step <= open.size(); ++step) {
             const Rect& from = step == 0 ? front.frame : s;
@@ -439,8 +453,19 @@ void BWindowController::RestorePosition(const Rect& rect, bool zoomed, Point)
         PlaceClearOfSnapWindows(GetWindowBounds(vexil::kWindowTitleBarRgn), frame, !saved, !saved, true);
     else if (const Rect area = GetAvailableScreenBounds(); !vexil::RectInside(frame, area))
         SetWindowBounds(ConstrainPlacementRect(frame, area, GetMinimumSize(), true), vexil::kWindowStructureRgn);
-    if (!saved)
+    // A window takes its last size only as it first shows (its layout, its texts): a
+    // new one keeps clear of the floating panels at that size; one given a saved frame
+    // since (a document's own, a kind's default) keeps that frame.
+    delete mWindow->findChild<QObject*>(kPlaceAgainWhenShown, Qt::FindDirectChildrenOnly);
+    if (!saved) {
         PlaceClearOfOpenCorners();
+        auto* again = new vexil::OnFirstShow(*mWindow, [this, window = mWindow] {
+            if (std::find(g_WindowControllers.begin(), g_WindowControllers.end(), this) != g_WindowControllers.end() &&
+                mWindow == window)
+                PlaceClearOfFloatingPanels();
+        });
+        again->setObjectName(kPlaceAgainWhenShown);
+    }
     // A frame still waiting for the window manager is placed first, so that
     // un-maximising returns to it. A document restoring its own state wins over the
     // state its kind's last window closed with.
@@ -506,4 +531,40 @@ void BWindowController::StaggerDocumentWindow(const OSType* kinds, int32_t count
     PlaceClearOfOpenCorners();
 }
 
-void BWindowController::PlaceClearOfOpenCorners() { CascadeClearOfOpenWindows(*this, GetAvailableScreenBounds()); }
+void BWindowController::PlaceClearOfOpenCorners()
+{
+    CascadeClearOfOpenWindows(*this, GetAvailableScreenBounds());
+    PlaceClearOfFloatingPanels();
+}
+
+void BWindowController::PlaceClearOfFloatingPanels()
+{
+    // A panel is placed by its own rules, a dialog or a sheet by its owner.
+    if (mWindow == nullptr || mSnapGroup != 0 || mWindow->windowType() == Qt::Tool || vexil::IsSheetWindow(mWindow) ||
+        mWindow->isModal() || dynamic_cast<BDialog*>(this) != nullptr)
+        return;
+    // The panels take a snap group only while the user asks windows to respect them.
+    // A floating one (a tool window: the chart inspector) stays above the new window
+    // and hides what it covers; the Database window is covered by it instead.
+    vexil::NewWindowPanels in;
+    for (BWindowController* c : g_WindowControllers) {
+        const WindowRef w = c->GetWindowRef();
+        if (c == this || c->mSnapGroup == 0 || w == nullptr || !w->isVisible() || w->isMinimized())
+            continue;
+        (w->windowType() == Qt::Tool ? in.floating : in.docked).push_back(c->GetWindowBounds(vexil::kWindowStructureRgn));
+    }
+    if (in.floating.empty())
+        return;
+    in.frame = GetWindowBounds(vexil::kWindowStructureRgn);
+    in.area = GetAvailableScreenBounds();
+    in.clearance = kPlacementCascadeOffset;
+    for (const OpenFrame& o : OpenFramesBeside(*this)) {
+        in.open.push_back(o.frame);
+        in.clearance = std::max(in.clearance, o.step);
+    }
+    const Rect placed = vexil::PlaceClearOfFloatingPanels(in);
+    // A window never placed would be placed by the window manager, under the panel
+    // as likely as not: it is given the place found.
+    if (!vexil::EqualRect(placed, in.frame) || !mWindow->testAttribute(Qt::WA_Moved))
+        SetWindowBounds(placed, vexil::kWindowStructureRgn);
+}

@@ -1,7 +1,9 @@
 #include "ui/BWindowPlacement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <tuple>
 
 namespace vexil {
 
@@ -215,6 +217,67 @@ Rect GetFreeScreenRect(const Rect& screen, const std::vector<SnapWindow>& others
         }
     }
     return free;
+}
+
+Rect PlaceClearOfFloatingPanels(const NewWindowPanels& in)
+{
+    const auto covered = [](const Rect& r, const std::vector<Rect>& panels, int16_t grow) {
+        int64_t sum = 0;
+        for (const Rect& p : panels) {
+            const Rect both = SectRect(r, Rect{int16_t(p.top - grow), int16_t(p.left - grow), int16_t(p.bottom + grow),
+                                                int16_t(p.right + grow)});
+            sum += int64_t(RectWidth(both)) * RectHeight(both);
+        }
+        return sum;
+    };
+    if (covered(in.frame, in.floating, 0) == 0)
+        return in.frame;
+    const int32_t w = RectWidth(in.frame);
+    const int32_t h = RectHeight(in.frame);
+    // The area covered changes its slope only where an edge of the window meets an
+    // edge of a panel or of the area, so its least lies at one of those places; a step
+    // off an open frame's corner keeps the window's corner clear of it.
+    std::vector<int32_t> lefts{in.frame.left, in.area.left, in.area.right - w};
+    std::vector<int32_t> tops{in.frame.top, in.area.top, in.area.bottom - h};
+    for (const std::vector<Rect>* panels : {&in.floating, &in.docked})
+        for (const Rect& p : *panels) {
+            lefts.insert(lefts.end(), {p.left - w, p.left, p.right - w, p.right, p.left - kSnapGap - w, p.right + kSnapGap});
+            tops.insert(tops.end(), {p.top - h, p.top, p.bottom - h, p.bottom, p.top - kSnapGap - h, p.bottom + kSnapGap});
+        }
+    for (const Rect& o : in.open) {
+        lefts.insert(lefts.end(), {o.left - in.clearance, o.left + in.clearance});
+        tops.insert(tops.end(), {o.top - in.clearance, o.top + in.clearance, o.bottom - in.clearance - h});
+    }
+    // A corner near an open frame's hides its title. So does one whose bottom edge
+    // is near an open frame's: where the two stand on the area's foot, a frame that
+    // grows as the window manager frames it is moved up onto the other's corner.
+    const auto clash = [&in](const Rect& r) {
+        return std::any_of(in.open.begin(), in.open.end(), [&r, &in](const Rect& o) {
+            return std::abs(o.left - r.left) < in.clearance &&
+                   (std::abs(o.top - r.top) < in.clearance || std::abs(o.bottom - r.bottom) < in.clearance);
+        });
+    };
+    // Compared in this order: a clash with an open corner, the area the floating panels
+    // cover, the same with their gap, the area over docked panels, the distance moved.
+    using Score = std::tuple<bool, int64_t, int64_t, int64_t, int32_t>;
+    const auto score = [&](const Rect& r) {
+        return Score{clash(r), covered(r, in.floating, 0), covered(r, in.floating, kSnapGap), covered(r, in.docked, 0),
+                     std::abs(r.left - in.frame.left) + std::abs(r.top - in.frame.top)};
+    };
+    const auto within = [](int32_t start, int32_t low, int32_t high) { return std::max(low, std::min(start, high)); };
+    Rect best = in.frame;
+    Score bestScore = score(in.frame);
+    for (const int32_t left : lefts)
+        for (const int32_t top : tops) {
+            const int32_t l = within(left, in.area.left, std::max<int32_t>(in.area.left, in.area.right - w));
+            const int32_t t = within(top, in.area.top, std::max<int32_t>(in.area.top, in.area.bottom - h));
+            const Rect r = OffsetRect(in.frame, int16_t(l - in.frame.left), int16_t(t - in.frame.top));
+            if (const Score s = score(r); s < bestScore) {
+                best = r;
+                bestScore = s;
+            }
+        }
+    return best;
 }
 
 bool OverlapsSnapWindows(const Rect& r, bool exact, bool widen, const Rect& screen,

@@ -94,6 +94,26 @@ Rect PlaceClearOfSnapWindows(const PlacementInput& in);
 
 // The screen area left free by the snapping windows; with gap, 4 pixels further away.
 Rect GetFreeScreenRect(const Rect& screen, const std::vector<SnapWindow>& others, bool gap);
+
+// What placing a new window clear of the side panels needs to know (structure
+// rectangles throughout).
+struct NewWindowPanels
+{
+    Rect frame;                    // where the other placement rules put it
+    Rect area;                     // the available area of its screen
+    std::vector<Rect> floating;    // panels kept above it, which hide what they cover
+    std::vector<Rect> docked;      // panels it may lie over, kept clear of where it can be
+    std::vector<Rect> open;        // the frames of the windows open beside it
+    int16_t clearance = 0;         // how far its corner keeps from every open frame's corner
+};
+// A new window that a floating panel covers, moved as little as it takes to lie within
+// the area clear of the floating panels (a gap from each where there is room for one);
+// where no place within the area is clear, to the place they cover the least of it.
+// Among such places, one whose corner keeps its clearance from the open frames' corners
+// (and whose bottom left corner from theirs) comes first: it hides no open window's
+// title; then the one least over the docked panels. A window no floating panel covers
+// stays where it is.
+Rect PlaceClearOfFloatingPanels(const NewWindowPanels& in);
 // Whether r meets (exact: lies wholly inside) a snapping window, whose bounds are
 // first widened by 4 pixels towards the free screen when widen is set.
 bool OverlapsSnapWindows(const Rect& r, bool exact, bool widen, const Rect& screen,

@@ -220,6 +220,7 @@ void CChartWindow::PlaceFrame(bool read)
     const Rect saved = vexil::GetChartWindowPrefs().sizeRect;
     Rect frame = GetWindowBounds(vexil::kWindowStructureRgn);
     bool zoomed = false;
+    bool placedNew = false;
     if (read && vexil::IsWindowPositionSet(stored.windowBounds) && !vexil::EmptyRect(stored.windowBounds))
     {
         frame = stored.windowBounds;
@@ -228,9 +229,16 @@ void CChartWindow::PlaceFrame(bool read)
     else if (!read && vexil::IsWindowPositionSet(saved) && !vexil::EmptyRect(saved))
         frame = saved;
     else
+    {
         frame.bottom = int16_t(frame.top + kNewWindowHeight);
+        placedNew = true;
+    }
     // Whatever the rectangle, the window opens within the screen's available area.
     RestorePosition(frame, zoomed, Point{0, 0});
+    // A new chart placed at the form's size keeps clear of the open corners and of the
+    // floating panels at the size it opens with.
+    if (placedNew)
+        PlaceClearOfOpenCorners();
     PlaceNavigator();
     LayoutCells();
 }

@@ -7,9 +7,11 @@
 #include "app/ApplicationParts.h"
 #include "app/CVexilVoskApp.h"
 #include "app/ui/CBatchTickerSelectionDialog.h"
+#include "app/ui/CFileBrowserWindow.h"
 #include "app/ui/TickerCommands.h"
 #include "charts/ui/CChartWindow.h"
 #include "download/ui/CDialDataWindow.h"
+#include "inspector/ui/CChartInspectorWindow.h"
 #include "portfolio/ui/CPortfolioWindow.h"
 #include "quotes/CDataFoldersRec.h"
 #include "quotes/CHolidaysDB.h"
@@ -28,6 +30,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesktopAppTestSupport.h"
 #include "tests/app/ImportDocumentWindow.h"
+#include "tests/app/MenuBarTestSupport.h"
 #include "tests/app/SavedResultsWindow.h"
 #include "tests/app/WindowCatalogue.h"
 #include "tests/foundation/CalendarDay.h"
@@ -37,6 +40,7 @@
 #include "tests/ui/MenuRouteTestSupport.h"
 #include "textimport/CUTIQueue.h"
 #include "textimport/ui/CUTIDocumentWindow.h"
+#include "textimport/ui/CUTILogWindow.h"
 #include "textimport/ui/CUTIQueueWindow.h"
 #include "upgrade/ui/CUpgradeWindow.h"
 #include "ui/BCarbonEvent.h"
@@ -60,10 +64,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -642,6 +650,108 @@ TEST_F(WindowPlacementDesktopTest, TheHitsOfAScanWithMoreHitsThanTheScreenHoldsO
     ASSERT_NE(list, nullptr);
     EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "every hit fits: the case is not made";
     SaveScreenPicture(Environment().ArtefactFile("placement-" + Size() + "-scan-hits-taller-than-the-screen.png"));
+}
+
+// The least length of a span that many pixels long shares with the panel's span
+// anywhere within the area's span.
+int LeastSharedSpan(int length, int panelStart, int panelEnd, int areaStart, int areaEnd)
+{
+    int least = -1;
+    for (int start = areaStart; start == areaStart || start + length <= areaEnd; ++start) {
+        const int shared = std::max(0, std::min(start + length, panelEnd) - std::max(start, panelStart));
+        least = least < 0 ? shared : std::min(least, shared);
+    }
+    return least;
+}
+
+int64_t Area(const QRect& r) { return r.isEmpty() ? 0 : int64_t(r.width()) * r.height(); }
+
+// The controls of the window that lie (in part) in the covered rectangle, by name.
+std::string ControlsUnder(QWidget* window, const QRect& covered)
+{
+    std::ostringstream names;
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        const bool leaf = std::none_of(child->children().begin(), child->children().end(), [](QObject* o) {
+            return o->isWidgetType() && static_cast<QWidget*>(o)->isVisible();
+        });
+        if (leaf && child->isVisible() && !child->isWindow() &&
+            QRect(child->mapToGlobal(QPoint(0, 0)), child->size()).intersects(covered))
+            names << " " << (child->objectName().isEmpty() ? child->metaObject()->className()
+                                                           : child->objectName().toStdString());
+    }
+    return names.str();
+}
+
+// With the Chart Inspector shown where a first start puts it (it stays above the other
+// windows), the Database window docked at the screen's left edge and windows
+// respecting the two, as they do unless the user says otherwise: a new import window,
+// the import log and a new scan open clear of the inspector where the screen beside it
+// holds them; where it cannot, the inspector covers the least of them that it can
+// anywhere on the screen, and the test names what it covers.
+TEST_F(WindowPlacementDesktopTest, NewWindowsOpenClearOfTheInspectorOrWhereItCoversTheLeast)
+{
+    // A new user's first start shows the two as the welcome window closes.
+    BWindowController* browser = nullptr;
+    CChartInspectorWindow* inspector = nullptr;
+    ASSERT_WAIT((browser = BWindowController::FindWindowControllerOfKind(kFileBrowserWindowKind)) != nullptr &&
+                (inspector = CChartInspectorWindow::FindChartInspectorWindow()) != nullptr && inspector->IsShown());
+    QWidget* database = browser->GetWindowRef();
+    QWidget* panel = inspector->GetWindowRef();
+    ASSERT_TRUE(WaitUntilFramed({database, panel}));
+    ASSERT_TRUE(WaitForWindowManager(database));
+    ASSERT_TRUE(WaitForWindowManager(panel));
+    const QRect area = Available();
+    QRect docked = WaitForFrame(database);
+    docked.moveTopLeft(area.topLeft());
+    WmMoveResize(database, docked);
+    ASSERT_WAIT(WaitForFrame(database) == docked);
+    ASSERT_TRUE(WaitForWindowManager(database));
+    const QRect inspectorFrame = SettledFrame(panel);
+    struct Case
+    {
+        const char* name;
+        OSType kind;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"import-window", kUTIDocumentWindowKind, [this] { OpenTextFiles(1); }},
+        {"import-log", kUTILogWindowKind, [database] { ChooseFromMenuBar(database, "Quotes", "UTI Log"); }},
+        {"new-scan", kDatabaseScanWindowKind, [database] { ChooseFromMenuBar(database, "File", "New Scan"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.open());
+        BWindowController* controller = nullptr;
+        ASSERT_WAIT((controller = BWindowController::FindWindowControllerOfKind(c.kind)) != nullptr);
+        QWidget* window = controller->GetWindowRef();
+        ASSERT_TRUE(WaitUntilFramed({window}));
+        ASSERT_TRUE(WaitForWindowManager(window));
+        const QRect frame = SettledFrame(window);
+        const QRect covered = frame.intersected(inspectorFrame);
+        const int64_t least =
+            int64_t(LeastSharedSpan(frame.width(), inspectorFrame.left(), inspectorFrame.right() + 1, area.left(),
+                                    area.right() + 1)) *
+            LeastSharedSpan(frame.height(), inspectorFrame.top(), inspectorFrame.bottom() + 1, area.top(),
+                            area.bottom() + 1);
+        // The menu's window had the keys back; the new window is shown in front.
+        EXPECT_TRUE(BringToFront(window));
+        SaveScreenPicture(Environment().ArtefactFile("placement-" + Size() + "-" + c.name + "-beside-inspector.png"));
+        EXPECT_EQ(Area(covered), least)
+            << c.name << " at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+            << ", the inspector at " << inspectorFrame.x() << "," << inspectorFrame.y() << ": it covers "
+            << covered.width() << "x" << covered.height() << " of it:" << ControlsUnder(window, covered);
+        if (least > 0)
+            std::cout << "[ covered  ] " << c.name << " on " << Size() << ": the inspector covers " << covered.width()
+                      << "x" << covered.height() << " at " << covered.x() - frame.x() << ","
+                      << covered.y() - frame.y() << " of its frame:" << ControlsUnder(window, covered) << "\n";
+        EXPECT_TRUE(area.contains(frame) || frame.width() > area.width() || frame.height() > area.height())
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        if (auto* document = dynamic_cast<BDocument*>(controller))
+            document->SetModified(false);
+        CloseThroughTheWindowManager(controller, c.kind);
+        if (c.kind == kUTIDocumentWindowKind)
+            CUTIQueue::StopQueue();
+    }
 }
 
 } // namespace

@@ -217,6 +217,47 @@ TEST(PlacementTest, AWindowWiderAtItsSmallestThanTheFreeAreaIsResizedOverThePane
     }
 }
 
+TEST(PlacementTest, ANewWindowGoesClearOfAFloatingPanelElseWhereItCoversTheLeast)
+{
+    // An 800 x 800 area, the inspector floating at its right edge below the top; Rects
+    // are top, left, bottom, right.
+    const Rect area{0, 0, 800, 800};
+    const Rect inspector{100, 478, 440, 800};
+    struct Case
+    {
+        const char* what;
+        Rect frame;
+        std::vector<Rect> docked;
+        std::vector<Rect> open;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"clear of it, it stays", Rect{0, 0, 300, 400}, {}, {}, Rect{0, 0, 300, 400}},
+        // Beside it is nearer than below it.
+        {"beside it, a gap away", Rect{0, 200, 300, 600}, {}, {}, Rect{0, 74, 300, 474}},
+        // 700 x 600 cannot be clear: at the left edge and as low as it goes the inspector
+        // covers 222 x 240 of it.
+        {"too large, least covered", Rect{0, 0, 600, 700}, {}, {}, Rect{200, 0, 800, 700}},
+        // That corner is an open window's: 22 higher (222 x 262) covers less than 22 to
+        // the right (244 x 240).
+        {"least covered off an open corner", Rect{0, 0, 600, 700}, {}, {Rect{200, 0, 500, 300}}, Rect{178, 0, 778, 700}},
+        // Beside the inspector lies the Database window: below it, clear of both.
+        {"clear of a docked panel too", Rect{0, 324, 300, 724}, {Rect{0, 0, 500, 320}}, {}, Rect{444, 324, 744, 724}},
+    };
+    for (const Case& c : cases) {
+        NewWindowPanels in;
+        in.frame = c.frame;
+        in.area = area;
+        in.floating = {inspector};
+        in.docked = c.docked;
+        in.open = c.open;
+        in.clearance = 22;
+        const Rect got = PlaceClearOfFloatingPanels(in);
+        EXPECT_TRUE(Same(got, c.expected)) << c.what << ": " << got.left << "," << got.top << " " << got.right << ","
+                                           << got.bottom;
+    }
+}
+
 TEST(PlacementTest, SnapWidthsShowWholeColumns)
 {
     // Full width 336 (three columns 100, 120, 100 plus a 16-pixel scroll bar), margin 6.
