@@ -412,6 +412,9 @@ TEST_F(ListColumnsPlacementDesktopTest, AddingAColumnKeepsThePortfolioOnTheScree
         XClick(plus->mapToGlobal(plus->rect().center()));
         CPortfolioColumnsDialog* sheet = nullptr;
         ASSERT_WAIT((sheet = dynamic_cast<CPortfolioColumnsDialog*>(window->GetChildSheet())) != nullptr);
+        // Clicked where the window manager has put it: the sheet opens on the portfolio
+        // as the column added last left it, and may still be on its way there.
+        ASSERT_TRUE(WaitForWindowManager(sheet->GetWindowRef()));
         WaitForFrame(sheet->GetWindowRef());
         auto* ok = sheet->GetWindowRef()->findChild<QPushButton*>("okButton");
         ASSERT_NE(ok, nullptr);

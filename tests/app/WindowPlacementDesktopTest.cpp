@@ -207,11 +207,13 @@ const char* NameOf(Where where)
 // Moves the window through the window manager to that corner of the available area.
 void MoveTo(QWidget& window, Where where)
 {
+    // A new window may still be on its way from where it was first framed to the
+    // place it asked for, and one that asked for none lies where the window manager
+    // puts it (one centres it) only once the window hears of it: it is moved, or its
+    // sheet opened, from where the window manager has answered, as a user sees it.
+    ASSERT_TRUE(WaitForWindowManager(&window));
     if (where == Where::kAsOpened)
         return;
-    // A new window may still be on its way from where it was first framed to the
-    // place it asked for: it is moved from where the window manager has answered.
-    ASSERT_TRUE(WaitForWindowManager(&window));
     const QRect frame = WaitForFrame(&window);
     const QRect area = Available();
     QRect target(frame.topLeft(), frame.size().boundedTo(area.size()));
