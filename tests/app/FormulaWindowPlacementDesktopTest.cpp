@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMargins>
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QRect>
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -172,23 +174,33 @@ TEST_F(FormulaWindowPlacementDesktopTest, AWindowWidenedOverTheDockedDatabaseWin
     CCustomIndicatorWindow* window = Open(document);
     ASSERT_NE(window, nullptr);
     QWidget* widget = window->GetWindowRef();
+    // A drag through the X server of the window whose frame is before. A window manager
+    // takes a drag over on its first moves (some follow only the next one) and drops the
+    // moves that come before: the hand goes on once the frame follows it.
+    const auto drag = [widget](QPoint from, QPoint to, const QRect& before) {
+        XMouseDown(from);
+        for (int step = 1; step <= 8; ++step)
+        {
+            XMouseMove(from + (to - from) * step / 8);
+            if (step == 2)
+                EXPECT_WAIT(WaitForFrame(widget) != before) << "the window manager did not take the drag";
+        }
+        XMouseUp();
+    };
     // Moved by its title bar to lie over the database window.
     const QRect opened = SettledFrame(widget);
     const QPoint grip = opened.topLeft() + QPoint(opened.width() / 2, (widget->geometry().top() - opened.top()) / 2);
-    const QPoint by = available.topLeft() + QPoint(80, 80) - opened.topLeft();
-    XMouseDown(grip);
-    for (int step = 1; step <= 8; ++step)
-        XMouseMove(grip + by * step / 8);
-    XMouseUp();
+    drag(grip, grip + available.topLeft() + QPoint(80, 80) - opened.topLeft(), opened);
     const QRect over = SettledFrame(widget);
     ASSERT_TRUE(over.intersects(docked)) << "the custom indicator does not lie over the database window";
-    // The frame's bottom right-hand corner dragged right and down through the X server.
-    const QPoint corner = over.bottomRight() - QPoint(1, 1);
-    const QPoint to = corner + QPoint(std::min(260, available.right() - 20 - corner.x()), 40);
-    XMouseDown(corner);
-    for (int step = 1; step <= 8; ++step)
-        XMouseMove(corner + (to - corner) * step / 8);
-    XMouseUp();
+    // The frame's bottom right-hand corner dragged right and down: taken on the frame's
+    // border where it has one, else just outside the window, where a window manager
+    // that draws no border lets the user take the corner.
+    const std::optional<QMargins> margins = desktop_detail::FrameExtents(widget);
+    ASSERT_TRUE(margins.has_value());
+    const bool bordered = margins->right() > 0 && margins->bottom() > 0;
+    const QPoint corner = over.bottomRight() + (bordered ? QPoint(-1, -1) : QPoint(2, 2));
+    drag(corner, corner + QPoint(std::min(260, available.right() - 20 - corner.x()), 40), over);
     const QRect widened = SettledFrame(widget);
     SaveScreenPicture(Environment().ArtefactFile("custom-indicator-widened-over-database-" + ScreenName() + ".png"));
     ASSERT_GT(widened.width(), over.width()) << "the corner's drag did not widen the window";
