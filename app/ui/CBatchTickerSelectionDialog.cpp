@@ -16,6 +16,7 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BControl.h"
 #include "ui/BWindow.h"
+#include "ui/FontFit.h"
 #include "ui/ScreenFit.h"
 #include "ui/WindowFrame.h"
 
@@ -41,6 +42,19 @@ constexpr int16_t kFirstListMargin = 18;
 constexpr int16_t kMinimumHeight = 248;
 // The common string "None" of the portfolio pop-up.
 constexpr int32_t kNoneStringID = 110012;
+
+// Gives the sheet's content that size, its top edge and horizontal centre where they
+// are in now, as far as the frame stays whole on the screen. The size is the
+// content's also while the window manager has still to frame the sheet (its frame
+// then adds to it, not cut from it).
+void PlaceCentred(QWidget* widget, const QRect& now, const QSize& contentSize)
+{
+    const QRect centred(QPoint(now.left() + now.width() / 2 - contentSize.width() / 2, now.top()), contentSize);
+    const std::optional<QMargins> known = vexil::KnownFrameMargins(widget);
+    const QRect frame = known ? centred.marginsAdded(*known)
+                              : QRect(centred.topLeft(), contentSize.grownBy(vexil::ExpectedFrameMargins(widget)));
+    vexil::PlaceWholeOnScreen(widget, frame);
+}
 
 // The last list state of the run, carried from one sheet to the next.
 BVector<CVadovuRurozeRec>& RunWideSelection()
@@ -199,6 +213,12 @@ void CBatchTickerSelectionDialog::SwitchCategory(int32_t category)
         category = 1;
     if (category == mCategory)
         return;
+    // The limits the sheet opened with are the list panel's.
+    if (mCategory < 1)
+    {
+        mListMinimumSize = GetMinimumSize();
+        mListMaximumSize = GetMaximumSize();
+    }
     SaveState();
     BWindow window(GetWindowRef());
     mPanelReady = false;
@@ -238,18 +258,10 @@ void CBatchTickerSelectionDialog::SwitchCategory(int32_t category)
         height = int16_t((types ? 245 : 177) + frameHeight);
         panel = types ? "Type" : "Portfolio";
     }
-    // The top edge and the horizontal centre stay where they are, as far as the frame
-    // stays whole on the screen. The panel's size is the content's also while the
-    // window manager has still to frame the sheet (its frame then adds to it, not cut
-    // from it).
     QWidget* widget = GetWindowRef();
-    const QRect now = widget->geometry();
-    const QSize contentSize(width - frameWidth, height - frameHeight);
-    const QRect centred(QPoint(now.left() + now.width() / 2 - contentSize.width() / 2, now.top()), contentSize);
-    const std::optional<QMargins> known = vexil::KnownFrameMargins(widget);
-    const QRect frame = known ? centred.marginsAdded(*known)
-                              : QRect(centred.topLeft(), contentSize.grownBy(vexil::ExpectedFrameMargins(widget)));
-    vexil::PlaceWholeOnScreen(widget, frame);
+    PlaceCentred(widget, widget->geometry(), QSize(width - frameWidth, height - frameHeight));
+    if (category == CBatchTickerSelectionRec::kExplicitList)
+        SetSizeLimits(mListMinimumSize, mListMaximumSize);
     window.LoadControlsFromNib(GetNibName(), BCFString(panel));
 
     if (category == CBatchTickerSelectionRec::kExplicitList)
@@ -269,6 +281,21 @@ void CBatchTickerSelectionDialog::SwitchCategory(int32_t category)
         mPortfolioMenu = std::make_unique<CPortfolioBrowserPopupMenu>();
         mPortfolioMenu->AttachToControl(mPortfolioPopup.GetControlRef(), mPortfolioAlias.Get(), false,
                                         FourCharCode("BrPI"));
+    }
+    // The panel's texts (the portfolio names) were filled in after its form was fitted
+    // to the font, and its size above is the form's at the standard font: what does not
+    // hold its text grows now, and the sheet with it, keeping its top edge and centre.
+    // The list panel lays itself out to the sheet's size instead.
+    if (category != CBatchTickerSelectionRec::kExplicitList)
+    {
+        const QRect placed = widget->geometry();
+        vexil::FitFormToFont(widget);
+        if (widget->size() != placed.size())
+            PlaceCentred(widget, placed, widget->size());
+        // The panel's size is its limits too: texts that grow once the sheet shows (a
+        // pop-up measures all its items only then) grow the panel, not the list's limits.
+        const Point size{int16_t(widget->height()), int16_t(widget->width())};
+        SetSizeLimits(size, size);
     }
     mPanelReady = true;
     LayOutToContent();

@@ -167,6 +167,9 @@ private:
     BCFString mOKText;
     std::unique_ptr<CBatchTickerSelectionRec> mIncoming;
     int32_t mCategory = -99;
+    // The size limits of the list panel (the sheet's own); the other panels have a fixed size.
+    Point mListMinimumSize{};
+    Point mListMaximumSize{};
     int16_t mTypeBits = 1;
     StHandle mPortfolioAlias;
     // Exists while the portfolio panel is shown: it listens on the panel's pop-up.

@@ -64,6 +64,9 @@ const std::map<std::string, std::string> kSizesAtNinePoints = {
     {"about", "322x70"},
     {"batch-processes", "420x293"},
     {"batch-processes.choose-tickers", "344x245"},
+    {"batch-processes.choose-tickers.List", "714x248"},
+    {"batch-processes.choose-tickers.Portfolio", "322x177"},
+    {"batch-processes.choose-tickers.Security Types", "344x245"},
     {"batch-processes.export-fields", "300x380"},
     {"chart", "617x678"},
     {"chart-inspector", "320x339"},
@@ -111,6 +114,9 @@ const std::map<std::string, std::string> kSizesAtNinePoints = {
     {"quote-file-audit.settings", "292x230"},
     {"scan", "465x369"},
     {"scan.choose-tickers", "344x245"},
+    {"scan.choose-tickers.List", "714x248"},
+    {"scan.choose-tickers.Portfolio", "322x177"},
+    {"scan.choose-tickers.Security Types", "344x245"},
     {"system-test", "547x345"},
     {"system-test.Accounting", "547x345"},
     {"system-test.Parameters", "547x345"},
@@ -139,7 +145,7 @@ const std::map<std::string, int> kNinePointExtents = {
 
 // Windows whose tab bar shows panes laid out as the tab is chosen: each pane is
 // looked at, under "window.tab title".
-const std::set<std::string> kTabbedWindows = {"system-test"};
+const std::set<std::string> kTabbedWindows = {"system-test", "scan.choose-tickers", "batch-processes.choose-tickers"};
 
 // The least room between the end of a label's text and the field it names on its right.
 constexpr int kLabelGap = 4;

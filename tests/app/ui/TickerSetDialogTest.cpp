@@ -14,11 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QPushButton>
+#include <QSize>
+#include <QTabBar>
 #include <QTest>
 
 #include <algorithm>
@@ -270,6 +274,54 @@ TEST_F(TickerSetDialogTest, TabsSwitchPanelsOnlyWhenAnotherIsChosen)
         EXPECT_EQ(Button(sheet, "okButton")->isEnabled(), c.okActive) << c.asked;
     }
     EXPECT_EQ(sheet->GetWindowRef()->findChildren<QCheckBox*>().size(), 0) << "the types panel is gone";
+}
+
+// The portfolio panel's pop-up is filled in after the panel is fitted to the font: at a
+// larger font it still holds its longest item, and the panel keeps one fixed size that
+// holds it whether the sheet opens on it or the user clicks its tab; at 9 pt the panel
+// keeps its form's size.
+TEST_F(TickerSetDialogTest, PortfolioPanelHoldsItsPopUpAtTheFontOpenedOnItOrByItsTab)
+{
+    struct FontGuard
+    {
+        QFont standard = QApplication::font();
+        ~FontGuard() { QApplication::setFont(standard); }
+    } guard;
+    for (const int points : {9, 12})
+    {
+        SCOPED_TRACE(points);
+        QFont font = guard.standard;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        std::vector<QSize> sizes;
+        for (const int32_t opensOn : {CBatchTickerSelectionRec::kPortfolioFile, CBatchTickerSelectionRec::kSecurityTypes})
+        {
+            CBatchTickerSelectionRec incoming;
+            incoming.kind = opensOn;
+            CBatchTickerSelectionDialog* sheet = Open(&incoming);
+            QWidget* window = sheet->GetWindowRef();
+            if (opensOn != CBatchTickerSelectionRec::kPortfolioFile)
+            {
+                auto* tabs = window->findChild<QTabBar*>("tabs");
+                ASSERT_NE(tabs, nullptr);
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(CBatchTickerSelectionRec::kPortfolioFile - 1).center());
+                // The panel is built when the hit the bar posts arrives.
+                ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->GetCategory() == CBatchTickerSelectionRec::kPortfolioFile; }));
+            }
+            QCoreApplication::processEvents();
+            auto* popup = window->findChild<QComboBox*>("portfolioPopup");
+            ASSERT_NE(popup, nullptr);
+            EXPECT_GE(popup->width(), popup->sizeHint().width()) << opensOn;
+            EXPECT_TRUE(window->rect().contains(popup->geometry())) << opensOn;
+            EXPECT_EQ(window->minimumSize(), window->maximumSize()) << opensOn << ": the panel has a fixed size";
+            sizes.push_back(window->size());
+            Press(sheet, "cancelButton");
+            ASSERT_FALSE(SheetIsOpen());
+        }
+        EXPECT_EQ(sizes[0], sizes[1]);
+        if (points == 9)
+            EXPECT_EQ(sizes[0], QSize(322, 177));
+    }
 }
 
 TEST_F(TickerSetDialogTest, TypingSelectsTheTickerAndExpiresAfterAPause)
