@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -132,9 +133,13 @@ TEST_F(ChartZoomPlacementDesktopTest, ASuiteSavedMaximisedReopensSoAndNewChartsO
         << "the new chart at " << addedFrame.x() << "," << addedFrame.y();
     SaveScreenPicture(Environment().ArtefactFile("chart-new-beside-maximised-" + ChartScreenSize() + ".png"));
 
-    // A double click on its title bar gives the reopened chart back its normal frame.
+    // A double click on its title bar gives the reopened chart back its normal frame;
+    // under fluxbox, whose double click shades a window, its maximise button does.
     ASSERT_TRUE(BringToFront(window));
-    XDoubleClickTitleBar(window);
+    if (const char* manager = std::getenv("VEXIL_TEST_WM"); manager != nullptr && std::string(manager) == "fluxbox")
+        WmSetMaximised(window, false);
+    else
+        XDoubleClickTitleBar(window);
     EXPECT_WAIT(!window->isMaximized());
     EXPECT_WAIT_EQ(WaitForFrame(window), normal);
     SaveScreenPicture(Environment().ArtefactFile("chart-unmaximised-" + ChartScreenSize() + ".png"));
