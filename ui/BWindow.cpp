@@ -650,7 +650,7 @@ void BWindow::GetUserStateBounds(Rect& rect, bool& zoomed) const
         return;
     }
     // The user state is the normal geometry of the content inside the normal frame.
-    rect = ToRect(mWindow->normalGeometry().marginsAdded(vexil::NormalFrameMargins(mWindow)));
+    rect = ToRect(vexil::NormalGeometry(mWindow).marginsAdded(vexil::NormalFrameMargins(mWindow)));
 }
 
 void BWindow::RestorePosition(const Rect& rect, bool zoomed, const Point& idealSize)

@@ -185,13 +185,18 @@ bool WindowEventBridge::HandleBounds(QEvent* event)
     // maximised, before Qt has read that state (it may send the new size first): a
     // request of a rule would end the maximising.
     const bool maximised = (mWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+    // A rectangle of the window's own, not one the window manager holds it at, is the
+    // one un-maximising returns to.
+    const bool held = event->spontaneous() && !maximised && WindowManagerHoldsSize(mWindow);
+    if (!maximised && !held)
+        NoteNormalGeometry(mWindow);
     const bool leavingMaximised = mLeavingMaximisedFor.isValid();
     if (leavingMaximised && now == mLeavingMaximisedFor)
         mLeavingMaximisedFor = QRect();
     if (event->spontaneous() && !mApplyingBounds && !IsSheetWindow(mWindow) && !maximised && !leavingMaximised &&
         !IsFramePending(mWindow) && KnownFrameMargins(mWindow).has_value() &&
         !EchoesRequestBeforeFramed(mWindow, now) &&
-        !(attributes == kBoundsSizeChanged && AnswersEarlierAskedSize(mWindow)) && !WindowManagerHoldsSize(mWindow)) {
+        !(attributes == kBoundsSizeChanged && AnswersEarlierAskedSize(mWindow)) && !held) {
         const uint32_t changing = attributes == kBoundsSizeChanged ? kBoundsUserResize : kBoundsUserDrag;
         const uint32_t modifiers = ToModifiers(QApplication::keyboardModifiers());
         const Rect asked = current;
@@ -256,7 +261,7 @@ bool WindowEventBridge::eventFilter(QObject* watched, QEvent* event)
         const bool was = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & wide) != 0;
         const bool is = (mWindow->windowState() & wide) != 0;
         if (is)
-            mNormalGeometry = mWindow->normalGeometry();
+            mNormalGeometry = NormalGeometry(mWindow);
         mLeavingMaximisedFor = was && !is ? mNormalGeometry : QRect();
         // The window manager raises a window it maximises or restores.
         if ((mWindow->windowState() & Qt::WindowMinimized) == 0)

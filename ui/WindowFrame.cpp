@@ -242,6 +242,7 @@ private:
 };
 
 const char* const kNormalMarginsProperty = "vexil.normalFrameMargins";
+const char* const kNormalGeometryProperty = "vexil.normalGeometry";
 // Where a framed window was when hidden, to show it there again.
 const char* const kHiddenFrameProperty = "vexil.hiddenFrame";
 const char* const kHiddenContentProperty = "vexil.hiddenContent";
@@ -419,9 +420,11 @@ std::optional<QMargins> KnownFrameMargins(const QWidget* window)
     }
     if (!margins.isNull()) {
         // A window manager may draw a maximised window's frame thinner: the normal
-        // frame is kept for the bounds un-maximising returns to.
+        // frame is kept for the bounds un-maximising returns to (also where the window
+        // manager gives the thinner frame before it says the window is maximised).
         if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-            window->property(kNormalMarginsProperty).value<QRect>() != MarginsAsRect(margins)) {
+            window->property(kNormalMarginsProperty).value<QRect>() != MarginsAsRect(margins) &&
+            !WindowManagerHoldsSize(window)) {
             const_cast<QWidget*>(window)->setProperty(kNormalMarginsProperty, MarginsAsRect(margins));
             FramesSeen()[window->windowType()] = margins;
         }
@@ -484,6 +487,20 @@ QMargins NormalFrameMargins(const QWidget* window)
         return KnownFrameMargins(window).value_or(QMargins());
     const QRect r = kept.value<QRect>();
     return QMargins(r.left(), r.top(), r.right(), r.bottom());
+}
+
+QRect NormalGeometry(const QWidget* window)
+{
+    if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return window->geometry();
+    const QVariant kept = window->property(kNormalGeometryProperty);
+    return kept.isValid() ? kept.toRect() : window->normalGeometry();
+}
+
+void NoteNormalGeometry(QWidget* window)
+{
+    if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        window->setProperty(kNormalGeometryProperty, window->geometry());
 }
 
 void NoteHidden(QWidget* window)

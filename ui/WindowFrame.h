@@ -56,6 +56,14 @@ void PlaceContent(QWidget* window, const QRect& content);
 // The frame's margins while the window is neither maximised nor full screen (the
 // last seen so), for the frame un-maximising returns to.
 QMargins NormalFrameMargins(const QWidget* window);
+// The window's content rectangle while it is neither maximised nor full screen (the
+// last noted so), for the frame un-maximising returns to. Qt takes that rectangle as
+// the state changes, and a window manager that sends the maximised size before the
+// state has made it the maximised one by then. NoteNormalGeometry is called as the
+// window moves or resizes to a rectangle of its own (not one the window manager
+// holds it at).
+QRect NormalGeometry(const QWidget* window);
+void NoteNormalGeometry(QWidget* window);
 // A framed window hidden and shown again opens with its frame where it was (the
 // window manager may leave the content where the frame was when it lets the window
 // go); one moved meanwhile stays where it was moved. NoteShowing is called as the
