@@ -13,6 +13,7 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BStaticText.h"
+#include "ui/BWindowPlacement.h"
 #include "ui/DateFieldCheck.h"
 
 #include "ui_PortfolioCustomData.h"
@@ -90,7 +91,9 @@ CPortfolioTradeDataDialog::~CPortfolioTradeDataDialog()
 
 void CPortfolioTradeDataDialog::GetSizeLimits(Point& minimum, Point& maximum)
 {
-    minimum = Point{300, 344};
+    // Its controls keep their places as it grows: any lower, and OK and Cancel would
+    // be cut off.
+    minimum = Point{370, 344};
     maximum = Point{600, 595};
 }
 
@@ -119,7 +122,10 @@ void CPortfolioTradeDataDialog::SetWidgets()
     ConnectCommandButton(kTradeShowHideButton, kTradeShowHideCommand);
     BUPrefs::LoadBoolean(TradeExpandedKey(), mExpanded);
     if (mExpanded) {
-        SetWindowSize(595, 370, 33, 33, false, false);
+        // A frame saved as the sheet last closed, expanded as it opens now, stays as
+        // the user left it.
+        if (vexil::EqualRect(LoadPositionRect(), vexil::kNoPositionRect))
+            SetWindowSize(595, 370, 33, 33, false, false);
         EmbedCustomPart();
     }
     BStaticText ticker;
