@@ -204,6 +204,15 @@ void SetExpectedFrame(QWidget* window, const QRect& frame)
         PlaceWindow(window, frame, true);
         return;
     }
+    // A frame that waits as a frame (a saved one coming back) stays one: the margins
+    // expected for a window not yet framed are another kind's until one of its own
+    // kind is framed, and the content they leave would come back in the window
+    // manager's real frame a little larger or smaller at the first opening after a
+    // start.
+    if (IsFramePending(window) && FrameStillToCome(window).isNull()) {
+        PlaceFrame(window, frame);
+        return;
+    }
     PlaceContent(window, QRect(frame.topLeft(), frame.size().shrunkBy(ExpectedFrameMargins(window))));
 }
 
