@@ -1,7 +1,11 @@
 #include "ui/FrameExtents.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLatin1String>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -67,6 +71,72 @@ std::optional<QMargins> ReadExtents(xcb_connection_t* connection, xcb_window_t w
     return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
 }
 
+// The extents the program has read for each native window, kept until the X events Qt
+// has handled tell of a change to the property or of the window leaving its frame. The
+// margins read within one turn of the event loop so agree with each other: a frame
+// worked out from them and set back through them a moment later keeps its size while
+// the window manager frames the window anew (as it does a window made resizable).
+class ExtentsSeen : public QAbstractNativeEventFilter
+{
+public:
+    static ExtentsSeen& For(xcb_connection_t* connection)
+    {
+        static ExtentsSeen seen;
+        // A new application (or display) knows nothing of the old one's windows.
+        if (seen.mApplication != QCoreApplication::instance() || seen.mConnection != connection) {
+            seen.mExtents.clear();
+            seen.mApplication = QCoreApplication::instance();
+            seen.mConnection = connection;
+            seen.mAtom = Atom(connection, "_NET_FRAME_EXTENTS");
+            if (seen.mApplication != nullptr)
+                seen.mApplication->installNativeEventFilter(&seen);
+        }
+        return seen;
+    }
+
+    std::optional<QMargins> Read(xcb_window_t window)
+    {
+        if (const auto found = mExtents.find(window); found != mExtents.end())
+            return found->second;
+        const std::optional<QMargins> read = ReadExtents(mConnection, window, mAtom);
+        mExtents.emplace(window, read);
+        return read;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != QByteArrayLiteral("xcb_generic_event_t") || mExtents.empty())
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (changed->atom == mAtom)
+                mExtents.erase(changed->window);
+            break;
+        }
+        case XCB_UNMAP_NOTIFY:
+            mExtents.erase(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window);
+            break;
+        case XCB_REPARENT_NOTIFY:
+            mExtents.erase(reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window);
+            break;
+        case XCB_DESTROY_NOTIFY:
+            mExtents.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QCoreApplication> mApplication;
+    xcb_connection_t* mConnection = nullptr;
+    xcb_atom_t mAtom = XCB_ATOM_NONE;
+    std::map<xcb_window_t, std::optional<QMargins>> mExtents;
+};
+
 // Whether the window manager lists the atom among those it handles (_NET_SUPPORTED).
 bool Supports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
 {
@@ -101,8 +171,7 @@ std::optional<QMargins> ReportedFrameExtents(const QWidget* window)
     const QWindow* native = window->windowHandle();
     if (connection == nullptr || native == nullptr || native->handle() == nullptr)
         return std::nullopt;
-    const std::optional<QMargins> server =
-        ReadExtents(connection, xcb_window_t(native->winId()), Atom(connection, "_NET_FRAME_EXTENTS"));
+    const std::optional<QMargins> server = ExtentsSeen::For(connection).Read(xcb_window_t(native->winId()));
     return server ? std::optional<QMargins>(FromServer(*server, window)) : std::nullopt;
 }
 
