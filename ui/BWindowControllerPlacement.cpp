@@ -224,6 +224,9 @@ OSStatus BWindowController::DoWindowResizing(uint32_t modifiers, const Rect& old
     vexil::ResizeInput in;
     in.bounds = current;
     in.previous = oldBounds;
+    const Rect frame = ConvertRect(current, vexil::kWindowContentRgn, vexil::kWindowStructureRgn);
+    in.frame = vexil::FrameMargins{int16_t(current.top - frame.top), int16_t(current.left - frame.left),
+                                   int16_t(frame.bottom - current.bottom), int16_t(frame.right - current.right)};
     in.available = GetAvailableScreenBounds();
     in.commandKey = (modifiers & kCommandKeyModifier) != 0;
     in.ownGroup = mSnapGroup;

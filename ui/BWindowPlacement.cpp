@@ -368,11 +368,26 @@ Rect ResizeBounds(const ResizeInput& in)
         if (atEdge)
             docked.push_back(o);
     }
+    // The gap to a panel lies between the window's frame and the panel's, as a drag
+    // leaves it: kept from the bounds alone, a window manager's border wider than the
+    // gap would lie over the panel. An edge of the free area that the screen sets
+    // still holds the bounds, as the cut to the available area does.
+    const FrameMargins& m = in.frame;
+    Rect free = GetFreeScreenRect(in.available, docked, true);
+    if (free.top != in.available.top)
+        free.top = int16_t(free.top + m.top);
+    if (free.left != in.available.left)
+        free.left = int16_t(free.left + m.left);
+    if (free.bottom != in.available.bottom)
+        free.bottom = int16_t(free.bottom - m.bottom);
+    if (free.right != in.available.right)
+        free.right = int16_t(free.right - m.right);
+    const Rect framed{int16_t(r.top - m.top), int16_t(r.left - m.left), int16_t(r.bottom + m.bottom),
+                      int16_t(r.right + m.right)};
     // A free area narrower than the window's smallest width cannot hold it: the window
     // is resized within the whole available area instead, over the panels.
-    const Rect free = GetFreeScreenRect(in.available, docked, true);
     if (in.ownGroup == 0 && !in.commandKey && RectWidth(free) >= in.minimum.h &&
-        OverlapsSnapWindows(r, false, true, in.available, docked)) {
+        OverlapsSnapWindows(framed, false, true, in.available, docked)) {
         // A window the user placed over a panel keeps its edges there: were they cut
         // to the free area, the window would store a frame other than the one on the
         // screen. Only how far an edge moves out is limited.

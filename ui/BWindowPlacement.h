@@ -138,9 +138,19 @@ struct ResizeSnap
 Rect SnapResizeBounds(const Rect& r, const ResizeSnap& snap, const Point& minimum, const Point& maximum,
                       const Rect& available);
 
+// How far a window's frame reaches beyond its bounds on each side (the window
+// manager's borders and title bar); all zero where the bounds are the frame.
+struct FrameMargins
+{
+    int16_t top = 0;
+    int16_t left = 0;
+    int16_t bottom = 0;
+    int16_t right = 0;
+};
+
 // The whole resize rule: cut to the available area, resize snapping (unless the
 // command key is held), kept off the snapping windows docked at the screen's edge
-// for a window of group 0,
+// for a window of group 0 (the gap to them lying between its frame and theirs),
 // then never below the minimum size. An edge that already lay over a docked window
 // before the resize (previous) stays where it was: the docking rule stops only an
 // edge that moves further out.
@@ -148,6 +158,7 @@ struct ResizeInput
 {
     Rect bounds;
     Rect previous;   // the bounds before this resize; empty where unknown
+    FrameMargins frame;   // the window's frame around bounds and previous
     Rect available;
     bool commandKey = false;
     int16_t ownGroup = 0;

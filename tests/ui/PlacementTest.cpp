@@ -199,6 +199,43 @@ TEST(PlacementTest, AWindowResizedOverAPanelKeepsTheEdgesThatLayOverIt)
     }
 }
 
+TEST(PlacementTest, AResizedWindowKeepsTheGapToAPanelBetweenTheFrames)
+{
+    // Panels docked at the left and right edges: frames keep clear of 204 to 820.
+    const SnapWindow left{kSnapGroupSidePanel, Rect{22, 0, 400, 200}};
+    const SnapWindow right{kSnapGroupSidePanel, Rect{22, 824, 400, 1024}};
+    const FrameMargins none{};
+    const FrameMargins thin{20, 1, 4, 1};
+    const FrameMargins wide{28, 5, 5, 5};
+    struct Case
+    {
+        const char* what;
+        FrameMargins frame;
+        Rect asked;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"no frame", none, Rect{100, 150, 300, 900}, Rect{100, 204, 300, 820}},
+        {"1-px border", thin, Rect{100, 150, 300, 900}, Rect{100, 205, 300, 819}},
+        {"border wider than the gap", wide, Rect{100, 150, 300, 900}, Rect{100, 209, 300, 815}},
+        // Its bounds clear of the gap, its border not.
+        {"bounds clear, no frame", none, Rect{100, 300, 300, 818}, Rect{100, 300, 300, 818}},
+        {"bounds clear, border in the gap", wide, Rect{100, 300, 300, 818}, Rect{100, 300, 300, 815}},
+        // An edge the screen sets holds the bounds, title bar or not.
+        {"at the screen's top", wide, Rect{22, 150, 300, 700}, Rect{22, 209, 300, 700}},
+    };
+    for (const Case& c : cases) {
+        ResizeInput in;
+        in.available = kScreen;
+        in.others = {left, right};
+        in.frame = c.frame;
+        in.bounds = c.asked;
+        const Rect got = ResizeBounds(in);
+        EXPECT_TRUE(Same(got, c.expected)) << c.what << ": " << got.left << "," << got.top << " " << got.right << ","
+                                           << got.bottom;
+    }
+}
+
 TEST(PlacementTest, AWindowWiderAtItsSmallestThanTheFreeAreaIsResizedOverThePanels)
 {
     // The panel at the right edge leaves 800 pixels free beside it.
