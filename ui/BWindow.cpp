@@ -288,9 +288,17 @@ void BWindow::KeepFloatingWindowsAbove(WindowRef frontDocument)
             // Some window managers stack a window's own windows above it only as
             // they raise it: the front window, raised once more, brings them. It has
             // the keys already, so a window manager that answers a raise by focusing
-            // leaves them with it. Not while a sheet is up, which stays above them.
+            // leaves them with it. Others take the new owner in but leave the
+            // floating windows under the front window until the user raises it: each
+            // is asked right above it, by a request naming it, which leaves the keys
+            // where they are. Not while a sheet is up, which stays above them.
             if (front == QApplication::activeWindow() && QApplication::activeModalWidget() == nullptr)
+            {
                 front->raise();
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (window->isVisible() && !window->isMinimized() && IsFloating(window) && CanComeToFront(window))
+                        vexil::StackAbove(window, front);
+            }
             return;
         }
         if (QApplication::activeModalWidget() != nullptr)

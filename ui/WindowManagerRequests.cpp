@@ -96,6 +96,35 @@ void SetTransientOwner(QWidget* window, QWidget* owner)
 #endif
 }
 
+void StackAbove(QWidget* window, QWidget* other)
+{
+    if (window == nullptr || other == nullptr || window == other)
+        return;
+#if QT_CONFIG(xcb) && defined(VEXIL_HAVE_XCB)
+    xcb_connection_t* connection = XConnection();
+    const xcb_window_t id = ShownXWindow(window);
+    const xcb_window_t otherId = ShownXWindow(other);
+    const xcb_screen_t* screen =
+        connection != nullptr ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
+    if (screen == nullptr || id == 0 || otherId == 0)
+        return;
+    // The window manager has put both windows in frames of its own, so they are no
+    // siblings on the server: the request goes to it as a configure request sent to
+    // the root, naming the window the window manager knows.
+    xcb_configure_request_event_t request;
+    std::memset(&request, 0, sizeof request);
+    request.response_type = XCB_CONFIGURE_REQUEST;
+    request.stack_mode = XCB_STACK_MODE_ABOVE;
+    request.parent = screen->root;
+    request.window = id;
+    request.sibling = otherId;
+    request.value_mask = XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
+    xcb_send_event(connection, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
+#endif
+}
+
 void ActivateForUser(QWidget* window)
 {
     if (window == nullptr)

@@ -1,8 +1,9 @@
 #pragma once
 // Requests to the window manager that Qt makes only in part: which window a top-level
 // window belongs to (its transient owner), which Qt tells only as it maps the window,
-// and an activation asked for on the user's behalf. Off X (offscreen) the owner is
-// kept for the next show and the activation is Qt's own.
+// a place in the stacking right above another window, and an activation asked for on
+// the user's behalf. Off X (offscreen) the owner is kept for the next show and the
+// activation is Qt's own.
 
 class QWidget;
 
@@ -14,6 +15,11 @@ namespace vexil {
 // shown again (a new map is what a window manager focuses); a hidden one at its next
 // show.
 void SetTransientOwner(QWidget* window, QWidget* owner);
+
+// Asks the window manager to stack the shown window right above the other shown one.
+// The request names the other window: some window managers answer a raise that names
+// none (QWidget::raise) by giving the window the keys. Off X, nothing.
+void StackAbove(QWidget* window, QWidget* other);
 
 // Asks the window manager to make the window the active one as for a user's choice
 // (as a pager asks), where a request of the program's own may be refused or answered

@@ -219,12 +219,9 @@ protected:
     {
         EXPECT_WAIT(ShownByWindowManager(inspector)) << when << ": the window manager hid the inspector: "
                                                   << WindowManagerState(inspector).toStdString();
-        // Not yet under xfwm4, which keeps the active window above the floating window
-        // that belongs to it: there the inspector shows, keeps no keys, but lies under.
-        if (WindowManagerName() != "xfwm4")
-            EXPECT_WAIT(StackedAboveOnServer(inspector, window))
-                << when << ": the inspector went under \"" << window->windowTitle().toStdString()
-                << "\"; it is transient for " << WindowNamed(TransientFor(inspector));
+        EXPECT_WAIT(StackedAboveOnServer(inspector, window))
+            << when << ": the inspector went under \"" << window->windowTitle().toStdString()
+            << "\"; it is transient for " << WindowNamed(TransientFor(inspector));
         EXPECT_TRUE(inspector->isVisible()) << when;
     }
 
