@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -85,6 +86,10 @@ protected:
     {
         QWidget* top = setUp->GetWindowRef();
         EXPECT_TRUE(BringToFront(top));
+        // Clicked where the window manager has put the window: framed, a window placed
+        // before its margins were known still moves to its frame's place, and some
+        // window managers show it framed before that move.
+        EXPECT_TRUE(WaitForWindowManager(top));
         QWidget* run = nullptr;
         for (QWidget* child : top->findChildren<QWidget*>())
             if (child->property("connectedCommand").value<uint32_t>() == kRunSystemTestCommand && child->isVisible())
@@ -93,8 +98,12 @@ protected:
         if (run == nullptr)
             return nullptr;
         XClick(run->mapToGlobal(run->rect().center()));
-        for (int i = 0; i < 2000 && BWindowController::FindWindowControllerOfKind(kSystemTestResultsKind) == nullptr;
-             ++i) {
+        // The run's timer fires on this test's main loop, advanced while the results are
+        // awaited (up to the shared deadline: a loaded machine runs the test slowly).
+        QElapsedTimer waited;
+        waited.start();
+        while (BWindowController::FindWindowControllerOfKind(kSystemTestResultsKind) == nullptr &&
+               waited.elapsed() < kWaitDeadlineMs) {
             std::this_thread::sleep_for(5ms);
             mLoop.Advance(0.1);
             QCoreApplication::processEvents();
@@ -190,7 +199,7 @@ TEST_F(SystemTestResultsPlacementDesktopTest, TheProgressWindowOfARunStartedUnde
     // never lets it do. (The set-up window's Run Test button lies under the panel.)
     ASSERT_TRUE(SendThroughMenuRoute(setUp->GetWindowRef(), kRunSystemTestCommand).enabled);
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind) != nullptr; }, 5000));
+        [] { return BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind) != nullptr; }, kWaitDeadlineMs));
     QWidget* progress = BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind)->GetWindowRef();
     const QRect placed = SettledFrame(progress);
     EXPECT_FALSE(placed.intersects(docked)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
@@ -200,9 +209,10 @@ TEST_F(SystemTestResultsPlacementDesktopTest, TheProgressWindowOfARunStartedUnde
 
     auto* cancel = progress->findChild<QWidget*>("cancelButton");
     ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(WaitForWindowManager(progress));
     XClick(cancel->mapToGlobal(cancel->rect().center()));
     EXPECT_TRUE(QTest::qWaitFor(
-        [] { return BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind) == nullptr; }, 5000));
+        [] { return BWindowController::FindWindowControllerOfKind(kSystemTestProgressKind) == nullptr; }, kWaitDeadlineMs));
     EXPECT_EQ(BWindowController::FindWindowControllerOfKind(kSystemTestResultsKind), nullptr);
 }
 
