@@ -50,6 +50,7 @@ void SetContentGeometry(QWidget* window, const QRect& content)
 }
 
 QRect AvailableAreaHolding(const QWidget* window, const QRect& rect);
+bool FramedAsynchronously();
 
 // The content rectangle last asked for before the frame was known, until the window
 // system reports the window elsewhere.
@@ -93,10 +94,25 @@ public:
     void SetContent(const std::optional<QRect>& content = std::nullopt)
     {
         mSetting = true;
-        mAsked = content.value_or(Rect());
+        mAsked = content.value_or(TitleBarOnTheArea(Rect()));
         SetContentGeometry(mOwner, mAsked);
         mSetting = false;
         mSeen = mOwner->geometry();
+    }
+
+    // A window manager keeps the content where the window asks for it and draws the
+    // frame around it: a window at the top of the area, asked for at its frame's corner,
+    // would show its title bar above the screen until the frame is known and the
+    // window moves down into it. It asks for its content within the frame expected
+    // there instead, and reads that back until then.
+    QRect TitleBarOnTheArea(QRect rect) const
+    {
+        if (keepWithin.isEmpty() || !FramedAsynchronously())
+            return rect;
+        const QMargins expected = ExpectedFrameMargins(mOwner);
+        rect.moveTop(std::max(rect.top(), keepWithin.top() + expected.top()));
+        rect.moveLeft(std::max(rect.left(), keepWithin.left() + expected.left()));
+        return rect;
     }
 
     void Abandon()
