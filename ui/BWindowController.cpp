@@ -16,6 +16,7 @@
 #include "ui/ScreenFit.h"
 #include "ui/WindowEventBridge.h"
 #include "ui/WindowFrame.h"
+#include "ui/WindowManagerAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,8 +105,10 @@ void BWindowController::CreateWindow(WindowRef window)
         CreateWindowFromNib(GetNibName(), GetNibWindowName());
     // Every size asked of the window system from the first on, so that a late answer
     // to any of them is known as one.
-    if (mWindow != nullptr)
+    if (mWindow != nullptr) {
         vexil::WatchAskedSizes(mWindow);
+        vexil::TakeWindowManagerAnswers(mWindow);
+    }
     // Before the limits and the position, which then count the bar as content.
     vexil::AttachMenuBar(mWindow);
     const int barGrowth = vexil::WidenForMenuBar(mWindow);

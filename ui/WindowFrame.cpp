@@ -2,6 +2,7 @@
 
 #include "ui/AskedSizes.h"
 #include "ui/FrameExtents.h"
+#include "ui/WindowManagerAnswers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -392,7 +393,9 @@ protected:
             return false;
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         mLateSize = QSize();
-        if (!event->spontaneous())
+        if (IsTakingWindowManagerAnswer(mWindow))
+            mSizes = AskedSizes(size);
+        else if (!event->spontaneous())
             mSizes.Ask(size);
         else if (mSizes.Report(size))
             mLateSize = size;

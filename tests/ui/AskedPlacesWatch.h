@@ -7,6 +7,7 @@
 // reads such a late answer.
 
 #include "ui/AskedSizes.h"
+#include "ui/WindowManagerAnswers.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -64,7 +65,9 @@ protected:
         }
         Places& places = found->second;
         places.late = false;
-        if (!event->spontaneous())
+        if (IsTakingWindowManagerAnswer(window))
+            places.asked = AskedPlaces(place);
+        else if (!event->spontaneous())
             places.asked.Ask(place);
         else if (places.asked.Report(place))
         {
