@@ -374,6 +374,7 @@ public:
     explicit AskedSizesWatch(QWidget* window) : QObject(window), mWindow(window), mSizes(window->size())
     {
         window->installEventFilter(this);
+        WatchNativeWindow(this, mWindow, mNative);
     }
 
     // Qt holds a window within its limits: a late answer smaller than the least size
@@ -389,7 +390,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != mWindow || event->type() != QEvent::Resize)
+        if (watched == mWindow && event->type() == QEvent::Show)
+            WatchNativeWindow(this, mWindow, mNative);
+        if (event->type() != QEvent::Resize || (watched != mWindow && watched != mNative))
+            return false;
+        // The window system's reports reach the native window first. One of the size
+        // the window already reads (the answer to the last size asked, where the
+        // window manager answered an earlier one before that was asked) resizes only
+        // the native window, yet it answers every ask before it. A report that
+        // reaches both reads the same the second time.
+        if (watched == mNative && !event->spontaneous())
             return false;
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         mLateSize = QSize();
@@ -404,6 +414,7 @@ protected:
 
 private:
     QWidget* mWindow;
+    QPointer<QWindow> mNative;
     AskedSizes mSizes;
     // The size of the window system's last report, when it was a late answer.
     QSize mLateSize;

@@ -3,9 +3,17 @@
 // window has settled at the size asked last.
 #include "ui/AskedSizes.h"
 
+#include "tests/ui/DesktopTestSupport.h"
+#include "tests/ui/WindowControllerTestSupport.h"
+#include "ui/WindowFrame.h"
+
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSize>
+#include <QWidget>
+#include <QWindow>
+#include <QtTest/QTest>
 
 #include <string>
 #include <vector>
@@ -48,6 +56,28 @@ TEST(AskedSizesTest, OnlyAnswersToSizesAskedBeforeTheLastAreLate)
                 EXPECT_EQ(sizes.Report(step.size), step.late) << c.name << ", step " << i;
         }
     }
+}
+
+// Two sizes asked before the window system answers either: its answers reach the native
+// window once the window reads the last one, so the window itself hears of neither. A
+// size the window system gives it afterwards (the first of them again, as a user may)
+// is the window's own, not a late answer to the first ask.
+TEST(AskedSizesTest, AnswersTheWindowAlreadyReadsEndTheWaitForThem)
+{
+    EnsureApplication();
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(WaitForWindowManager(&window));
+    WatchAskedSizes(&window);
+    window.resize(320, 220);
+    window.resize(340, 240);
+    ASSERT_TRUE(WaitForWindowManager(&window));
+    EXPECT_FALSE(AnswersEarlierAskedSize(&window));
+
+    window.windowHandle()->resize(320, 220);
+    EXPECT_WAIT_EQ(window.size(), QSize(320, 220));
+    EXPECT_FALSE(AnswersEarlierAskedSize(&window));
 }
 
 } // namespace
