@@ -34,6 +34,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -177,15 +178,19 @@ TEST_F(FormulaWindowPlacementDesktopTest, AWindowWidenedOverTheDockedDatabaseWin
     // A drag through the X server of the window whose frame is before. A window manager
     // takes a drag over on its first moves (some follow only the next one) and drops the
     // moves that come before: the hand goes on once the frame follows it.
-    const auto drag = [widget](QPoint from, QPoint to, const QRect& before) {
+    // One that resizes by an outline it draws (fluxbox) gives the frame its new size at
+    // the release.
+    const auto drag = [widget](QPoint from, QPoint to, const QRect& before, bool follows = true) {
         XMouseDown(from);
         for (int step = 1; step <= 8; ++step)
         {
             XMouseMove(from + (to - from) * step / 8);
-            if (step == 2)
+            if (step == 2 && follows)
                 EXPECT_WAIT(WaitForFrame(widget) != before) << "the window manager did not take the drag";
         }
         XMouseUp();
+        if (!follows)
+            EXPECT_WAIT(WaitForFrame(widget) != before) << "the window manager did not take the drag";
     };
     // Moved by its title bar to lie over the database window.
     const QRect opened = SettledFrame(widget);
@@ -195,12 +200,19 @@ TEST_F(FormulaWindowPlacementDesktopTest, AWindowWidenedOverTheDockedDatabaseWin
     ASSERT_TRUE(over.intersects(docked)) << "the custom indicator does not lie over the database window";
     // The frame's bottom right-hand corner dragged right and down: taken on the frame's
     // border where it has one, else just outside the window, where a window manager
-    // that draws no border lets the user take the corner.
+    // that draws no border lets the user take the corner. A frame with a handle along
+    // its bottom, deeper than its side border, is resized by the grip at the handle's
+    // right-hand end (its outer border only outlines the frame).
     const std::optional<QMargins> margins = desktop_detail::FrameExtents(widget);
     ASSERT_TRUE(margins.has_value());
     const bool bordered = margins->right() > 0 && margins->bottom() > 0;
-    const QPoint corner = over.bottomRight() + (bordered ? QPoint(-1, -1) : QPoint(2, 2));
-    drag(corner, corner + QPoint(std::min(260, available.right() - 20 - corner.x()), 40), over);
+    const bool handled = bordered && margins->bottom() > margins->right();
+    const QPoint corner = over.bottomRight() + (handled    ? QPoint(-margins->right() - 2, -margins->bottom() / 2)
+                                                : bordered ? QPoint(-1, -1)
+                                                           : QPoint(2, 2));
+    const char* manager = std::getenv("VEXIL_TEST_WM");
+    const bool outlined = manager != nullptr && std::string(manager) == "fluxbox";
+    drag(corner, corner + QPoint(std::min(260, available.right() - 20 - corner.x()), 40), over, !outlined);
     const QRect widened = SettledFrame(widget);
     SaveScreenPicture(Environment().ArtefactFile("custom-indicator-widened-over-database-" + ScreenName() + ".png"));
     ASSERT_GT(widened.width(), over.width()) << "the corner's drag did not widen the window";
