@@ -56,6 +56,8 @@ bool FramedAsynchronously();
 // The content rectangle last asked for before the frame was known, until the window
 // system reports the window elsewhere.
 const char* const kAskedBeforeFramedProperty = "vexil.askedBeforeFramed";
+// The content rectangle the frame put the window at, once it was known, watched with it.
+const char* const kFramedContentProperty = "vexil.framedContent";
 
 // A rectangle set before the window was framed, applied once the frame is known.
 class PendingFrame : public QObject
@@ -238,6 +240,8 @@ private:
             frame.moveTop(std::max(frame.top(), keepWithin.top()));
         }
         SetContentGeometry(mOwner, frame.marginsRemoved(margins));
+        if (mAsked.isValid())
+            mOwner->setProperty(kFramedContentProperty, frame.marginsRemoved(margins));
         if (maximise)
             mOwner->setWindowState(mOwner->windowState() | Qt::WindowMaximized);
         RunWhenFramed();
@@ -586,6 +590,16 @@ bool EchoesRequestBeforeFramed(QWidget* window, const QRect& geometry)
         return false;
     if (asked.toRect() == geometry)
         return true;
+    // A frame that leaves the content at the place asked before moves nothing: the
+    // window manager answers it in one step, and a report of that place with another
+    // size is the user resizing the window (by its right or bottom edge).
+    const QVariant framed = window->property(kFramedContentProperty);
+    if (framed.isValid() && framed.toRect().topLeft() == asked.toRect().topLeft()) {
+        if (framed.toRect() == geometry)
+            return true;
+        window->setProperty(kAskedBeforeFramedProperty, QVariant());
+        return false;
+    }
     // A window manager may answer the frame's rectangle in two steps, the new size
     // first at the place asked before, then the move. With a frame around it the
     // content lies at that place only on such an answer: the frame's corner is there.

@@ -82,7 +82,8 @@ void WhenFramed(QWidget* window, std::function<void()> action);
 // that answer may come after the frame's rectangle is applied: it is the program's
 // own request catching up, not the user moving the window; so is, for a window with
 // a frame, a report of that place with another size (a size answered before the
-// move). The first report of anything else ends the watch.
+// move) where the frame put the content elsewhere, and the frame's rectangle where
+// it did not. The first report of anything else ends the watch.
 bool EchoesRequestBeforeFramed(QWidget* window, const QRect& geometry);
 // Applies the rectangle waiting for the frame as soon as the window is framed, before
 // the events that tell of the frame arrive: until then the window still lies with its
