@@ -16,6 +16,7 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BDocument.h"
 #include "ui/BWindowController.h"
+#include "ui/FrameExtents.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -135,11 +136,16 @@ TEST_F(ChartZoomPlacementDesktopTest, ASuiteSavedMaximisedReopensSoAndNewChartsO
 
     // A double click on its title bar gives the reopened chart back its normal frame;
     // under fluxbox, whose double click shades a window, its maximise button does.
+    // xfwm4 tells a double click from two clicks by its own clock: busy, it may take
+    // them for two, which leave the window maximised, and the user clicks again.
     ASSERT_TRUE(BringToFront(window));
     if (const char* manager = std::getenv("VEXIL_TEST_WM"); manager != nullptr && std::string(manager) == "fluxbox")
         WmSetMaximised(window, false);
     else
-        XDoubleClickTitleBar(window);
+        for (int tries = 0; tries < 3 && WindowManagerHoldsSize(window); ++tries) {
+            XDoubleClickTitleBar(window);
+            static_cast<void>(QTest::qWaitFor([window] { return !WindowManagerHoldsSize(window); }, 5000));
+        }
     EXPECT_WAIT(!window->isMaximized());
     EXPECT_WAIT_EQ(WaitForFrame(window), normal);
     SaveScreenPicture(Environment().ArtefactFile("chart-unmaximised-" + ChartScreenSize() + ".png"));
