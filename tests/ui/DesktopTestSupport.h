@@ -428,8 +428,18 @@ inline std::string FrontState(QWidget* wanted)
         const desktop_detail::ToolRun run = desktop_detail::RunTool(
             QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
         state += "; the window manager's active window: " + run.output.trimmed().toStdString();
+        const desktop_detail::ToolRun focus =
+            desktop_detail::RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+        state += "; the X server's input focus: 0x" +
+                 QString::number(focus.output.trimmed().toULongLong(), 16).toStdString();
     }
-    state += "; the application's: " + name(QApplication::activeWindow());
+    // Qt's own focus window follows the X server; the application's active window
+    // does not change while a pop-up is open, and may be left behind by it.
+    const QWindow* focusWindow = QGuiApplication::focusWindow();
+    state += "; the application's: " + name(QApplication::activeWindow()) + " (its focus window: " +
+             (focusWindow == nullptr ? std::string("none") : "\"" + focusWindow->title().toStdString() + "\"") + ")";
+    if (const QWidget* popup = QApplication::activePopupWidget())
+        state += "; an open pop-up: " + std::string(popup->metaObject()->className()) + " " + name(popup);
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
             state += "; " + name(window) + " " + desktop_detail::WindowId(window).toStdString() + ": " +
