@@ -87,7 +87,10 @@ public:
             seen.mExtents.clear();
             seen.mApplication = QCoreApplication::instance();
             seen.mConnection = connection;
+            seen.mEstimated.clear();
             seen.mAtom = Atom(connection, "_NET_FRAME_EXTENTS");
+            const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+            seen.mRoot = screen != nullptr ? screen->root : XCB_WINDOW_NONE;
             if (seen.mApplication != nullptr)
                 seen.mApplication->installNativeEventFilter(&seen);
         }
@@ -96,6 +99,8 @@ public:
 
     std::optional<QMargins> Read(xcb_window_t window)
     {
+        if (mEstimated.count(window) != 0)
+            return std::nullopt;
         if (const auto found = mExtents.find(window); found != mExtents.end())
             return found->second;
         const std::optional<QMargins> read = ReadExtents(mConnection, window, mAtom);
@@ -103,27 +108,47 @@ public:
         return read;
     }
 
+    // The window was asked for while not in a frame: what the window manager writes
+    // until it has framed it is an estimate.
+    void Estimating(xcb_window_t window)
+    {
+        mExtents.erase(window);
+        mEstimated[window] = false;
+    }
+
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-        if (type != QByteArrayLiteral("xcb_generic_event_t") || mExtents.empty())
+        if (type != QByteArrayLiteral("xcb_generic_event_t") || (mExtents.empty() && mEstimated.empty()))
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         switch (event->response_type & 0x7f) {
         case XCB_PROPERTY_NOTIFY: {
             const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-            if (changed->atom == mAtom)
+            if (changed->atom == mAtom) {
                 mExtents.erase(changed->window);
+                if (const auto estimated = mEstimated.find(changed->window);
+                    estimated != mEstimated.end() && estimated->second)
+                    mEstimated.erase(estimated);
+            }
             break;
         }
         case XCB_UNMAP_NOTIFY:
             mExtents.erase(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window);
             break;
-        case XCB_REPARENT_NOTIFY:
-            mExtents.erase(reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window);
+        case XCB_REPARENT_NOTIFY: {
+            const auto* reparented = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+            mExtents.erase(reparented->window);
+            // The report that follows the window into a frame is of that frame.
+            if (const auto estimated = mEstimated.find(reparented->window); estimated != mEstimated.end())
+                estimated->second = reparented->parent != mRoot;
             break;
-        case XCB_DESTROY_NOTIFY:
-            mExtents.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        }
+        case XCB_DESTROY_NOTIFY: {
+            const xcb_window_t destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+            mExtents.erase(destroyed);
+            mEstimated.erase(destroyed);
             break;
+        }
         default:
             break;
         }
@@ -134,17 +159,24 @@ private:
     QPointer<QCoreApplication> mApplication;
     xcb_connection_t* mConnection = nullptr;
     xcb_atom_t mAtom = XCB_ATOM_NONE;
+    xcb_window_t mRoot = XCB_WINDOW_NONE;
     std::map<xcb_window_t, std::optional<QMargins>> mExtents;
+    // The windows asked for before they were framed, and whether the window manager
+    // has framed each since.
+    std::map<xcb_window_t, bool> mEstimated;
 };
 
-// Whether the window manager lists the atom among those it handles (_NET_SUPPORTED).
-bool Supports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
+// Whether the window manager lists the atom named among those it handles
+// (_NET_SUPPORTED on the root window).
+bool Supports(xcb_connection_t* connection, const char* name)
 {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
-    if (supported == XCB_ATOM_NONE || atom == XCB_ATOM_NONE)
+    const xcb_atom_t atom = Atom(connection, name);
+    if (screen == nullptr || supported == XCB_ATOM_NONE || atom == XCB_ATOM_NONE)
         return false;
     const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
+        connection, xcb_get_property(connection, 0, screen->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
     if (reply == nullptr || reply->type != XCB_ATOM_ATOM || reply->format != 32)
         return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -206,11 +238,45 @@ bool WindowManagerReportsFrames()
     if (connection == nullptr)
         return false;
     // Asked once: the window manager a program starts under stays for its run.
-    static const bool reports = [connection] {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        return screen != nullptr && Supports(connection, screen->root, Atom(connection, "_NET_FRAME_EXTENTS"));
-    }();
+    static const bool reports = Supports(connection, "_NET_FRAME_EXTENTS");
     return reports;
+}
+
+bool WindowManagerAnswersFrameRequests()
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr)
+        return false;
+    static const bool answers = Supports(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    return answers;
+}
+
+void RequestFrameExtents(const QWidget* window)
+{
+    xcb_connection_t* connection = Connection();
+    const QWindow* native = window->windowHandle();
+    if (connection == nullptr || native == nullptr || native->handle() == nullptr ||
+        !WindowManagerAnswersFrameRequests())
+        return;
+    const auto id = xcb_window_t(native->winId());
+    ExtentsSeen& seen = ExtentsSeen::For(connection);
+    const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr));
+    const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr));
+    if (attributes == nullptr || tree == nullptr)
+        return;
+    // A window iconified within its frame is answered for that frame.
+    if (attributes->map_state == XCB_MAP_STATE_UNMAPPED && tree->parent == tree->root)
+        seen.Estimating(id);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = id;
+    request.type = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(connection, 0, tree->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
 }
 
 #else
@@ -220,6 +286,8 @@ bool WindowManagerReportsFrames()
 std::optional<QMargins> ReportedFrameExtents(const QWidget*) { return std::nullopt; }
 bool WindowManagerHoldsSize(const QWidget*) { return false; }
 bool WindowManagerReportsFrames() { return false; }
+bool WindowManagerAnswersFrameRequests() { return false; }
+void RequestFrameExtents(const QWidget*) {}
 
 #endif
 

@@ -28,4 +28,17 @@ bool WindowManagerHoldsSize(const QWidget* window);
 // (_NET_FRAME_EXTENTS among those it supports); false off X.
 bool WindowManagerReportsFrames();
 
+// Whether the window manager answers a window's request for the margins of its frame
+// (_NET_REQUEST_FRAME_EXTENTS among those it supports); false off X.
+bool WindowManagerAnswersFrameRequests();
+
+// Asks the window manager to report the margins of the window's frame now rather than
+// in its own time, where it answers such requests (nothing off X, elsewhere, or for a
+// window with no native window). Its answer for a window it has not framed yet is an
+// estimate from the hints the window has then, which the program may still change as
+// it shows the window (a fixed size, a dialog's type): until the window manager has
+// put the window into a frame and reported that frame, ReportedFrameExtents reports
+// none for it.
+void RequestFrameExtents(const QWidget* window);
+
 } // namespace vexil

@@ -155,10 +155,13 @@ protected:
                                                                        type == QEvent::Resize)) ||
                                                     (watched == mNative && type == QEvent::Expose);
         if (mayKnow && mOwner->isVisible()) {
-            if (const std::optional<QMargins> margins = KnownFrameMargins(mOwner))
+            if (const std::optional<QMargins> margins = KnownFrameMargins(mOwner)) {
                 Apply(*margins);
-            else if (exposed)
-                AwaitReport();
+            } else {
+                AskForMargins();
+                if (exposed)
+                    AwaitReport();
+            }
         }
         return false;
     }
@@ -199,6 +202,18 @@ private:
 
     void WatchNativeWindow() { vexil::WatchNativeWindow(this, mOwner, mNative); }
 
+    // A frame taken from before (a saved frame) cannot be sized until the margins are
+    // known: the window manager is asked for them as the window shows, once a wait,
+    // so that the wait ends with its answer rather than when it frames the window in
+    // its own time.
+    void AskForMargins()
+    {
+        if (mAskedForMargins || !sizeIsFrame)
+            return;
+        mAskedForMargins = true;
+        RequestFrameExtents(mOwner);
+    }
+
     // Shown in its frame before the window manager has reported the frame's margins:
     // the window looks again until they come (no event of the window tells of them),
     // and after a while takes the frame Qt measured.
@@ -206,6 +221,7 @@ private:
     {
         if (mReportWait != nullptr)
             return;
+        AskForMargins();
         mReportWait = new QTimer(this);
         mReportWait->setInterval(kReportPollMs);
         mReportClock.start();
@@ -255,6 +271,7 @@ private:
     bool mDone = false;
     QTimer* mReportWait = nullptr;
     QElapsedTimer mReportClock;
+    bool mAskedForMargins = false;
     // The content rectangle last set or seen, and whether it is being set here.
     QRect mSeen;
     bool mSetting = false;
@@ -444,12 +461,14 @@ std::optional<QMargins> KnownFrameMargins(const QWidget* window)
     QMargins margins = native->frameMargins();
     // Qt may have measured the window before the window manager framed it and keep
     // that measure (no frame at all, or one of a size asked and not yet answered):
-    // where the window manager reports its frames, a shown window's frame is the one
-    // it reported, and is not known until it has.
+    // where the window manager reports its frames, a window's frame is the one it
+    // reported, and is not known until it has. That holds for a hidden window too,
+    // whose report the window manager may take back as it lets the window go, while
+    // Qt still holds a measure of it.
     if (FramedAsynchronously() && MayBeFramed(window) && WindowManagerReportsFrames()) {
         if (const std::optional<QMargins> reported = ReportedFrameExtents(window))
             margins = *reported;
-        else if (native->isExposed())
+        else
             return std::nullopt;
     }
     if (!margins.isNull()) {
