@@ -270,7 +270,10 @@ protected:
             {
                 BWindowController* browser = BWindowController::FindWindowControllerOfKind(kFileBrowserWindowKind);
                 ASSERT_NE(browser, nullptr);
-                ASSERT_TRUE(BringToFront(browser->GetWindowRef()));
+                // The window closed just before was the active one: the window manager
+                // hands the activation on as it goes, and fluxbox drops a request that
+                // comes while it does so. The browser is asked again until it is in front.
+                ASSERT_WAIT(BringToFront(browser->GetWindowRef()));
                 QWidget* item = FindCommandSender(browser->GetWindowRef(), FourCharCode("TKPK"));
                 ASSERT_NE(item, nullptr);
                 XClick(item->mapToGlobal(item->rect().center()));
