@@ -37,6 +37,18 @@ public:
     // The watch, while the application it was installed on lasts.
     static const AskedPlacesWatch* Find() { return Watch(); }
 
+    // The user moves the window through the window manager once it has settled: the
+    // places asked before have had their answers (Qt tells of no answer that leaves a
+    // window where it asked to be), and a report of one of them now is the user's.
+    static void Forget(const QWidget* window)
+    {
+        if (Watch() == nullptr)
+            return;
+        const auto found = Watch()->mWindows.find(window);
+        if (found != Watch()->mWindows.end())
+            found->second = Places{AskedPlaces(window->geometry().topLeft()), false, QPoint()};
+    }
+
     // Whether the window's place is the window system's late answer to a place asked
     // before the last one asked.
     bool IsLate(const QWidget* window) const

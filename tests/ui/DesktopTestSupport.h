@@ -457,6 +457,7 @@ inline void WmMoveResize(QWidget* window, const QRect& frame)
     const std::optional<QMargins> extents = desktop_detail::ServerFrameExtents(window);
     if (before.isEmpty() || !extents)
         return;
+    AskedPlacesWatch::Forget(window);
     const QRect server = desktop_detail::ToServer(frame);
     const QRect client = server.marginsRemoved(*extents);
     // Gravity 1 (north-west): x and y place the frame's outer corner.
