@@ -177,17 +177,50 @@ TEST_F(FormulaWindowPlacementDesktopTest, AWindowWidenedOverTheDockedDatabaseWin
     QWidget* widget = window->GetWindowRef();
     // A drag through the X server of the window whose frame is before. A window manager
     // takes a drag over on its first moves (some follow only the next one) and drops the
-    // moves that come before: the hand goes on once the frame follows it.
+    // moves that come before: the hand goes on once the frame follows it. The hand
+    // presses once the screen shows the window where it lies.
     // One that resizes by an outline it draws (fluxbox) gives the frame its new size at
     // the release.
     const auto drag = [widget](QPoint from, QPoint to, const QRect& before, bool follows = true) {
+        ASSERT_TRUE(WaitUntilShownOnScreen(widget));
+        // Waits, the button held with the pointer at that point, until the frame has
+        // answered; the pointer stirs there meanwhile, as a hand's does, for a window
+        // manager that acts on the pointer's moves only and may pass over some (xfwm4
+        // leaves the frame short of the last move while the window redraws at a new size).
+        const auto holdAt = [](QPoint at, const auto& answered) {
+            return VEXIL_WAIT_FOR([&] {
+                if (answered())
+                    return true;
+                XMouseMove(at + QPoint(1, 0));
+                XMouseMove(at);
+                return false;
+            }());
+        };
         XMouseDown(from);
         for (int step = 1; step <= 8; ++step)
         {
-            XMouseMove(from + (to - from) * step / 8);
+            const QPoint at = from + (to - from) * step / 8;
+            XMouseMove(at);
             if (step == 2 && follows)
-                EXPECT_WAIT(WaitForFrame(widget) != before) << "the window manager did not take the drag";
+                EXPECT_TRUE(holdAt(at, [&] { return WaitForFrame(widget) != before; }))
+                    << "the window manager did not take the drag";
         }
+        // Held until the part of the frame the hand holds (its top left by the title bar,
+        // its bottom right by the corner) has come with it to the pointer's end, then let
+        // go: the window manager follows the pointer a while after it moves, and one still
+        // answering the last moves when the button comes up leaves the frame short of them.
+        QRect frame;
+        const auto cameWithTheHand = [&] {
+            frame = WaitForFrame(widget);
+            return frame.topLeft() - before.topLeft() == to - from ||
+                   frame.bottomRight() - before.bottomRight() == to - from;
+        };
+        if (follows)
+            EXPECT_TRUE(holdAt(to, cameWithTheHand))
+                << "the frame did not come with the pointer from " << from.x() << "," << from.y() << " to " << to.x()
+                << "," << to.y() << ": it went from " << before.x() << "," << before.y() << " " << before.width()
+                << "x" << before.height() << " to " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                << frame.height();
         XMouseUp();
         if (!follows)
             EXPECT_WAIT(WaitForFrame(widget) != before) << "the window manager did not take the drag";

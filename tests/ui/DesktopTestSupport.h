@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMargins>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QProcess>
@@ -354,6 +356,61 @@ inline QRect SettledFrame(QWidget* window, int timeoutMs = 3000)
         },
         timeoutMs));
     return frame;
+}
+
+// The part of the middle of the window (in the window's pixels) where the screen does
+// not show what the window drew: the picture the X server holds there against the
+// window's own; nothing where the screen shows it to the pixel. The middle half of the
+// window, in each direction, is what another window's shadow leaves clear while the
+// window lies on the screen with nothing over it.
+inline std::optional<QRect> UnlikeOnScreen(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    const QRect middle(window->width() / 4, window->height() / 4, window->width() / 2, window->height() / 2);
+    QScreen* screen = window->screen();
+    if (screen == nullptr || !window->isVisible())
+        return middle;
+    const QPoint at = window->geometry().topLeft() + middle.topLeft();
+    const QImage shown = screen->grabWindow(0, at.x(), at.y(), middle.width(), middle.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage own = window->grab(middle).toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != own.size())
+        return middle;
+    QRect unlike;
+    for (int y = 0; y < own.height(); ++y)
+    {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(own.constScanLine(y));
+        for (int x = 0; x < own.width(); ++x)
+            if (a[x] != b[x])
+                unlike |= QRect(x, y, 1, 1);
+    }
+    if (unlike.isEmpty())
+        return std::nullopt;
+    return unlike.translated(middle.topLeft());
+}
+
+// Waits until the screen shows the window where the X server has it, as the user sees
+// it before taking its title bar or frame. A compositing window manager draws a new
+// window in with an effect (mutter scales it up from the middle as it fades it in);
+// until the effect ends the frame is not under the pointer where the window lies, and
+// a press there is not taken as a drag. The window's middle shows its own picture once
+// the fade, and with it the effect, has ended; without a compositor, once the window is
+// mapped and drawn. Fails the test (and answers false) when the screen does not show it
+// within timeoutMs.
+inline bool WaitUntilShownOnScreen(QWidget* window, int timeoutMs = kWaitDeadlineMs)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return true;
+    std::optional<QRect> unlike;
+    const bool shown = QTest::qWaitFor([&] { return !(unlike = UnlikeOnScreen(window)).has_value(); }, timeoutMs);
+    if (!shown)
+        ADD_FAILURE() << "the screen did not show \"" << window->windowTitle().toStdString() << "\" as drawn within "
+                      << timeoutMs << " ms (unlike at " << unlike->x() << "," << unlike->y() << " "
+                      << unlike->width() << "x" << unlike->height() << " of its " << window->width() << "x"
+                      << window->height() << "): " << desktop_detail::AnswerState(window);
+    return shown;
 }
 
 // Asks the window manager to close the window, as its close button or Alt+F4 does
