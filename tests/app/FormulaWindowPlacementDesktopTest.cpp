@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -196,11 +197,20 @@ TEST_F(FormulaWindowPlacementDesktopTest, AWindowWidenedOverTheDockedDatabaseWin
                 return false;
             }());
         };
+        // A window manager may take the frame along from the first move it reads rather
+        // than from the press (fluxbox, which reads the latest of the moves waiting): the
+        // frame then goes the pointer's way from one of its places before the frame
+        // followed.
+        std::vector<QPoint> starts{from};
         XMouseDown(from);
         for (int step = 1; step <= 8; ++step)
         {
             const QPoint at = from + (to - from) * step / 8;
             XMouseMove(at);
+            if (step <= 2)
+                starts.push_back(at);
+            if (step == 2)
+                starts.push_back(at + QPoint(1, 0));
             if (step == 2 && follows)
                 EXPECT_TRUE(holdAt(at, [&] { return WaitForFrame(widget) != before; }))
                     << "the window manager did not take the drag";
@@ -212,8 +222,10 @@ TEST_F(FormulaWindowPlacementDesktopTest, AWindowWidenedOverTheDockedDatabaseWin
         QRect frame;
         const auto cameWithTheHand = [&] {
             frame = WaitForFrame(widget);
-            return frame.topLeft() - before.topLeft() == to - from ||
-                   frame.bottomRight() - before.bottomRight() == to - from;
+            return std::any_of(starts.begin(), starts.end(), [&](QPoint start) {
+                return frame.topLeft() - before.topLeft() == to - start ||
+                       frame.bottomRight() - before.bottomRight() == to - start;
+            });
         };
         if (follows)
             EXPECT_TRUE(holdAt(to, cameWithTheHand))
