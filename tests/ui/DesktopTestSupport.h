@@ -447,6 +447,10 @@ inline bool BringToFront(QWidget* window)
         desktop_detail::SyncWithServer();
         // A window shown but not yet mapped takes the focus once the window manager
         // maps it: the windows shown so far are on screen before this one is asked for.
+        // So is the activation a new window asks for as it maps (Qt sends it once it
+        // reads the map): sent after this one, it would take the application's focus
+        // from the window asked for, the window manager refusing the stale request.
+        // A busy machine may take seconds to map a window.
         for (const QPointer<QWidget>& shown : WatchedTopLevelWidgets())
             if (shown != nullptr && shown != window && shown->isVisible() && !shown->isMinimized() &&
                 shown->windowHandle() != nullptr && shown->windowType() != Qt::Popup &&
@@ -458,7 +462,7 @@ inline bool BringToFront(QWidget* window)
                         return shown == nullptr || !shown->isVisible() ||
                                (shown->windowHandle() != nullptr && shown->windowHandle()->isExposed());
                     },
-                    2000));
+                    kWaitDeadlineMs));
             }
         WmActivate(window);
     }
