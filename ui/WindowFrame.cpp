@@ -97,25 +97,41 @@ public:
     void SetContent(const std::optional<QRect>& content = std::nullopt)
     {
         mSetting = true;
-        mAsked = content.value_or(TitleBarOnTheArea(Rect()));
+        mAsked = content.value_or(TitleBarOnTheArea());
         SetContentGeometry(mOwner, mAsked);
         mSetting = false;
         mSeen = mOwner->geometry();
+    }
+
+    // The frame the rectangle waiting gives with those margins, kept within the area
+    // it was set within.
+    QRect FrameWith(const QMargins& margins) const
+    {
+        QRect frame = sizeIsFrame ? Rect() : QRect(topLeft, size.grownBy(margins));
+        if (!keepWithin.isEmpty() && !keepWithin.contains(frame)) {
+            frame.moveRight(std::min(frame.right(), keepWithin.right()));
+            frame.moveBottom(std::min(frame.bottom(), keepWithin.bottom()));
+            frame.moveLeft(std::max(frame.left(), keepWithin.left()));
+            frame.moveTop(std::max(frame.top(), keepWithin.top()));
+        }
+        return frame;
     }
 
     // A window manager keeps the content where the window asks for it and draws the
     // frame around it: a window at the top of the area, asked for at its frame's corner,
     // would show its title bar above the screen until the frame is known and the
     // window moves down into it. It asks for its content within the frame expected
-    // there instead, and reads that back until then.
-    QRect TitleBarOnTheArea(QRect rect) const
+    // there instead, and reads that back until then; where the guess is right, the
+    // frame's rectangle then moves nothing.
+    QRect TitleBarOnTheArea() const
     {
+        const QRect rect = Rect();
         if (keepWithin.isEmpty() || !FramedAsynchronously())
             return rect;
         const QMargins expected = ExpectedFrameMargins(mOwner);
-        rect.moveTop(std::max(rect.top(), keepWithin.top() + expected.top()));
-        rect.moveLeft(std::max(rect.left(), keepWithin.left() + expected.left()));
-        return rect;
+        if (rect.top() >= keepWithin.top() + expected.top() && rect.left() >= keepWithin.left() + expected.left())
+            return rect;
+        return FrameWith(expected).marginsRemoved(expected);
     }
 
     void Abandon()
@@ -248,13 +264,7 @@ private:
         Abandon();
         if (mAsked.isValid())
             mOwner->setProperty(kAskedBeforeFramedProperty, mAsked);
-        QRect frame = sizeIsFrame ? Rect() : QRect(topLeft, size.grownBy(margins));
-        if (!keepWithin.isEmpty() && !keepWithin.contains(frame)) {
-            frame.moveRight(std::min(frame.right(), keepWithin.right()));
-            frame.moveBottom(std::min(frame.bottom(), keepWithin.bottom()));
-            frame.moveLeft(std::max(frame.left(), keepWithin.left()));
-            frame.moveTop(std::max(frame.top(), keepWithin.top()));
-        }
+        const QRect frame = FrameWith(margins);
         SetContentGeometry(mOwner, frame.marginsRemoved(margins));
         if (mAsked.isValid())
             mOwner->setProperty(kFramedContentProperty, frame.marginsRemoved(margins));
