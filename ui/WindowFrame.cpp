@@ -98,10 +98,21 @@ public:
     {
         mSetting = true;
         mAsked = content.value_or(TitleBarOnTheArea());
+        const QRect rect = Rect();
+        mReadBack = content ? QMargins()
+                            : QMargins(mAsked.left() - rect.left(), mAsked.top() - rect.top(),
+                                       rect.right() - mAsked.right(), rect.bottom() - mAsked.bottom());
         SetContentGeometry(mOwner, mAsked);
         mSetting = false;
         mSeen = mOwner->geometry();
     }
+
+    // The waiting rectangle a content rectangle the program took from the window stands
+    // for: the window reads back its content within the frame expected at the top of
+    // the area, and the program, moving or resizing it from there (fitting a window to
+    // its columns), moves or resizes the waiting rectangle as much. Taken as it reads,
+    // the frame would come one title bar lower, and a waiting frame that much shorter.
+    QRect FromReadBack(const QRect& content) const { return content.marginsAdded(mReadBack); }
 
     // The frame the rectangle waiting gives with those margins, kept within the area
     // it was set within.
@@ -206,10 +217,11 @@ private:
     {
         const QRect now = mOwner->geometry();
         if (!spontaneous && !mSetting && now != mSeen) {
+            const QRect meant = FromReadBack(now);
             if (now.topLeft() != mSeen.topLeft())
-                topLeft = now.topLeft();
+                topLeft = meant.topLeft();
             if (now.size() != mSeen.size())
-                size = now.size();
+                size = meant.size();
             const QRect area = AvailableAreaHolding(mOwner, Rect());
             keepWithin = area.contains(Rect()) ? area : QRect();
         }
@@ -287,6 +299,9 @@ private:
     bool mSetting = false;
     // The content rectangle last asked of the window system while waiting.
     QRect mAsked;
+    // How far the content asked lies within the waiting rectangle, where the window
+    // asked for it within the frame expected there rather than as the rectangle reads.
+    QMargins mReadBack;
 };
 
 const char* const kNormalMarginsProperty = "vexil.normalFrameMargins";
@@ -690,16 +705,18 @@ void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame)
         pending = new PendingFrame(window);
         pending->size = window->size();
     }
-    pending->topLeft = rect.topLeft();
     // Until the frame is known the window reads back the same rectangle as its frame
-    // and as its content: a frame of the size read back only moves the window, and
-    // a content rectangle set on a waiting frame is that frame changed.
-    if (rect.size() != pending->size || (!waiting && !isFrame)) {
-        pending->sizeIsFrame = (waiting && pending->sizeIsFrame) || (isFrame && rect.size() != pending->size);
-        pending->size = rect.size();
+    // and as its content (but for the content within the frame expected at the top of
+    // the area): a frame of the size read back only moves the window, and a content
+    // rectangle set on a waiting frame is that frame changed.
+    const QRect placed = waiting && !isFrame ? pending->FromReadBack(rect) : rect;
+    pending->topLeft = placed.topLeft();
+    if (placed.size() != pending->size || (!waiting && !isFrame)) {
+        pending->sizeIsFrame = (waiting && pending->sizeIsFrame) || (isFrame && placed.size() != pending->size);
+        pending->size = placed.size();
     }
-    const QRect area = AvailableAreaHolding(window, rect);
-    pending->keepWithin = area.contains(rect) ? area : QRect();
+    const QRect area = AvailableAreaHolding(window, placed);
+    pending->keepWithin = area.contains(placed) ? area : QRect();
     pending->SetContent();
 }
 
