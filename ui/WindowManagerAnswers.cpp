@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLatin1String>
 #include <QObject>
@@ -20,7 +21,9 @@
 #include <xcb/xcb.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -30,6 +33,10 @@ namespace vexil {
 namespace {
 
 const char* const kTakingAnswerProperty = "vexil.takingWindowManagerAnswer";
+
+// A window asks a few rectangles in a row at most before the answers come; a longer
+// list would only keep those whose answers were lost.
+constexpr std::size_t kMostAwaited = 16;
 
 } // namespace
 
@@ -43,6 +50,37 @@ std::optional<QRect> AnswerToTake(const QRect& answer, const QRect& server, cons
     if (answer.size().expandedTo(least).boundedTo(greatest) != answer.size())
         return std::nullopt;
     return answer;
+}
+
+void AwaitedRequests::Ask(const QRect& asked)
+{
+    if (!mAsked.empty() && mAsked.back() == asked)
+        return;
+    if (mAsked.size() == kMostAwaited)
+        mAsked.erase(mAsked.begin());
+    mAsked.push_back(asked);
+}
+
+void AwaitedRequests::Report(const QRect& reported)
+{
+    const auto answered = std::find(mAsked.rbegin(), mAsked.rend(), reported);
+    mAsked.erase(mAsked.begin(), answered == mAsked.rend() ? mAsked.end() : answered.base());
+}
+
+void AwaitedRequests::Settle() { mAsked.clear(); }
+
+bool AwaitedRequests::AnswersAnEarlierRequest(const QRect& answer) const
+{
+    if (mAsked.size() < 2)
+        return false;
+    const QRect& last = mAsked.back();
+    const auto earlier = [this](auto&& same) {
+        return std::any_of(mAsked.begin(), mAsked.end() - 1, same);
+    };
+    return (answer.topLeft() != last.topLeft() &&
+            earlier([&answer](const QRect& asked) { return asked.topLeft() == answer.topLeft(); })) ||
+           (answer.size() != last.size() &&
+            earlier([&answer](const QRect& asked) { return asked.size() == answer.size(); }));
 }
 
 #if defined(VEXIL_HAVE_XCB)
@@ -89,7 +127,7 @@ std::optional<QRect> ServerRect(xcb_connection_t* connection, xcb_window_t windo
 class AnswersWatch : public QObject
 {
 public:
-    explicit AnswersWatch(QWidget* window) : QObject(window), mWindow(window) {}
+    explicit AnswersWatch(QWidget* window) : QObject(window), mWindow(window) { window->installEventFilter(this); }
 
     static AnswersWatch* Find(const QWidget* window)
     {
@@ -112,6 +150,23 @@ public:
         QTimer::singleShot(0, this, [this, server] { Take(server); });
     }
 
+protected:
+    // Qt tells the program's own moves and resizes as events it sends, and the window
+    // system's reports as spontaneous ones; by then the window holds the new rectangle.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != mWindow ||
+            (event->type() != QEvent::Move && event->type() != QEvent::Resize && event->type() != QEvent::Show))
+            return false;
+        if (IsTakingWindowManagerAnswer(mWindow))
+            mRequests.Settle();
+        else if (event->spontaneous())
+            mRequests.Report(mWindow->geometry());
+        else
+            mRequests.Ask(mWindow->geometry());
+        return false;
+    }
+
 private:
     void Take(const QRect& answered)
     {
@@ -122,7 +177,8 @@ private:
             return;
         // Cheap tests first: the server is asked only where the window is out of step.
         const QRect answer = ServerToApplication(answered, native);
-        if (answer == mWindow->geometry() || answer != native->geometry())
+        if (answer == mWindow->geometry() || answer != native->geometry() ||
+            mRequests.AnswersAnEarlierRequest(answer))
             return;
         const std::optional<QRect> server = ServerRect(connection, xcb_window_t(native->winId()));
         if (!server)
@@ -133,10 +189,12 @@ private:
             mWindow->setProperty(kTakingAnswerProperty, true);
             mWindow->setGeometry(*take);
             mWindow->setProperty(kTakingAnswerProperty, QVariant());
+            mRequests.Settle();
         }
     }
 
     QWidget* mWindow;
+    AwaitedRequests mRequests;
 };
 
 // The configure notifications a client (the window manager) sends: its answers to the

@@ -53,6 +53,53 @@ TEST(WindowManagerAnswersTest, TakesTheAnswerOnlyWhereTheWindowSystemHoldsTheWin
     }
 }
 
+// A window manager may report where it holds a window before it reads the window's
+// newer requests (as it frames it, at the place it was made at): that report answers an
+// earlier request, and the answer to the last one is still to come. A refusal answers
+// with the rectangle the window held before it asked, which it never asked itself.
+TEST(WindowManagerAnswersTest, AReportOfAnEarlierRequestIsNoRefusal)
+{
+    const QRect made(30, 40, 500, 400), moved(60, 20, 500, 400), wider(30, 40, 600, 400), tile(642, 20, 636, 778);
+    // What the program asks and what the window system reports, in turn.
+    struct Step
+    {
+        bool reported;
+        QRect rect;
+    };
+    const auto ask = [](const QRect& rect) { return Step{false, rect}; };
+    const auto report = [](const QRect& rect) { return Step{true, rect}; };
+    struct Case
+    {
+        std::string name;
+        std::vector<Step> steps;
+        QRect answer;
+        bool earlier;
+    };
+    const std::vector<Case> cases = {
+        {"the place the window was made at, after a move", {ask(made), ask(moved)}, made, true},
+        {"the size the window was made at, after a resize", {ask(made), ask(wider)}, made, true},
+        {"the tile, kept against the one request", {ask(tile), report(tile), ask(made)}, tile, false},
+        {"the tile, kept against two requests", {ask(tile), report(tile), ask(made), ask(moved)}, tile, false},
+        {"the place kept, against a resize at that place", {ask(made), report(made), ask(wider)}, made, false},
+        {"the last request answered, then a new one",
+         {ask(made), ask(moved), report(moved), ask(wider)}, moved, false},
+        {"an earlier request answered in turn, the next still to come",
+         {ask(made), ask(moved), ask(wider), report(made)}, moved, true},
+        {"the window manager's own choice ends every request",
+         {ask(made), ask(moved), ask(wider), report(tile)}, moved, false},
+    };
+    for (const Case& c : cases)
+    {
+        AwaitedRequests requests;
+        for (const Step& step : c.steps)
+            if (step.reported)
+                requests.Report(step.rect);
+            else
+                requests.Ask(step.rect);
+        EXPECT_EQ(requests.AnswersAnEarlierRequest(c.answer), c.earlier) << c.name;
+    }
+}
+
 class WindowManagerAnswersDesktopTest : public TestEnvironment
 {
 };
