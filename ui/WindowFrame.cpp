@@ -51,7 +51,6 @@ void SetContentGeometry(QWidget* window, const QRect& content)
 }
 
 QRect AvailableAreaHolding(const QWidget* window, const QRect& rect);
-bool FramedAsynchronously();
 
 // The content rectangle last asked for before the frame was known, until the window
 // system reports the window elsewhere.
@@ -97,52 +96,10 @@ public:
     void SetContent(const std::optional<QRect>& content = std::nullopt)
     {
         mSetting = true;
-        mAsked = content.value_or(TitleBarOnTheArea());
-        const QRect rect = Rect();
-        mReadBack = content ? QMargins()
-                            : QMargins(mAsked.left() - rect.left(), mAsked.top() - rect.top(),
-                                       rect.right() - mAsked.right(), rect.bottom() - mAsked.bottom());
+        mAsked = content.value_or(Rect());
         SetContentGeometry(mOwner, mAsked);
         mSetting = false;
         mSeen = mOwner->geometry();
-    }
-
-    // The waiting rectangle a content rectangle the program took from the window stands
-    // for: the window reads back its content within the frame expected at the top of
-    // the area, and the program, moving or resizing it from there (fitting a window to
-    // its columns), moves or resizes the waiting rectangle as much. Taken as it reads,
-    // the frame would come one title bar lower, and a waiting frame that much shorter.
-    QRect FromReadBack(const QRect& content) const { return content.marginsAdded(mReadBack); }
-
-    // The frame the rectangle waiting gives with those margins, kept within the area
-    // it was set within.
-    QRect FrameWith(const QMargins& margins) const
-    {
-        QRect frame = sizeIsFrame ? Rect() : QRect(topLeft, size.grownBy(margins));
-        if (!keepWithin.isEmpty() && !keepWithin.contains(frame)) {
-            frame.moveRight(std::min(frame.right(), keepWithin.right()));
-            frame.moveBottom(std::min(frame.bottom(), keepWithin.bottom()));
-            frame.moveLeft(std::max(frame.left(), keepWithin.left()));
-            frame.moveTop(std::max(frame.top(), keepWithin.top()));
-        }
-        return frame;
-    }
-
-    // A window manager keeps the content where the window asks for it and draws the
-    // frame around it: a window at the top of the area, asked for at its frame's corner,
-    // would show its title bar above the screen until the frame is known and the
-    // window moves down into it. It asks for its content within the frame expected
-    // there instead, and reads that back until then; where the guess is right, the
-    // frame's rectangle then moves nothing.
-    QRect TitleBarOnTheArea() const
-    {
-        const QRect rect = Rect();
-        if (keepWithin.isEmpty() || !FramedAsynchronously())
-            return rect;
-        const QMargins expected = ExpectedFrameMargins(mOwner);
-        if (rect.top() >= keepWithin.top() + expected.top() && rect.left() >= keepWithin.left() + expected.left())
-            return rect;
-        return FrameWith(expected).marginsRemoved(expected);
     }
 
     void Abandon()
@@ -217,11 +174,10 @@ private:
     {
         const QRect now = mOwner->geometry();
         if (!spontaneous && !mSetting && now != mSeen) {
-            const QRect meant = FromReadBack(now);
             if (now.topLeft() != mSeen.topLeft())
-                topLeft = meant.topLeft();
+                topLeft = now.topLeft();
             if (now.size() != mSeen.size())
-                size = meant.size();
+                size = now.size();
             const QRect area = AvailableAreaHolding(mOwner, Rect());
             keepWithin = area.contains(Rect()) ? area : QRect();
         }
@@ -276,7 +232,13 @@ private:
         Abandon();
         if (mAsked.isValid())
             mOwner->setProperty(kAskedBeforeFramedProperty, mAsked);
-        const QRect frame = FrameWith(margins);
+        QRect frame = sizeIsFrame ? Rect() : QRect(topLeft, size.grownBy(margins));
+        if (!keepWithin.isEmpty() && !keepWithin.contains(frame)) {
+            frame.moveRight(std::min(frame.right(), keepWithin.right()));
+            frame.moveBottom(std::min(frame.bottom(), keepWithin.bottom()));
+            frame.moveLeft(std::max(frame.left(), keepWithin.left()));
+            frame.moveTop(std::max(frame.top(), keepWithin.top()));
+        }
         SetContentGeometry(mOwner, frame.marginsRemoved(margins));
         if (mAsked.isValid())
             mOwner->setProperty(kFramedContentProperty, frame.marginsRemoved(margins));
@@ -299,9 +261,6 @@ private:
     bool mSetting = false;
     // The content rectangle last asked of the window system while waiting.
     QRect mAsked;
-    // How far the content asked lies within the waiting rectangle, where the window
-    // asked for it within the frame expected there rather than as the rectangle reads.
-    QMargins mReadBack;
 };
 
 const char* const kNormalMarginsProperty = "vexil.normalFrameMargins";
@@ -705,18 +664,16 @@ void PlaceWindow(QWidget* window, const QRect& rect, bool isFrame)
         pending = new PendingFrame(window);
         pending->size = window->size();
     }
+    pending->topLeft = rect.topLeft();
     // Until the frame is known the window reads back the same rectangle as its frame
-    // and as its content (but for the content within the frame expected at the top of
-    // the area): a frame of the size read back only moves the window, and a content
-    // rectangle set on a waiting frame is that frame changed.
-    const QRect placed = waiting && !isFrame ? pending->FromReadBack(rect) : rect;
-    pending->topLeft = placed.topLeft();
-    if (placed.size() != pending->size || (!waiting && !isFrame)) {
-        pending->sizeIsFrame = (waiting && pending->sizeIsFrame) || (isFrame && placed.size() != pending->size);
-        pending->size = placed.size();
+    // and as its content: a frame of the size read back only moves the window, and
+    // a content rectangle set on a waiting frame is that frame changed.
+    if (rect.size() != pending->size || (!waiting && !isFrame)) {
+        pending->sizeIsFrame = (waiting && pending->sizeIsFrame) || (isFrame && rect.size() != pending->size);
+        pending->size = rect.size();
     }
-    const QRect area = AvailableAreaHolding(window, placed);
-    pending->keepWithin = area.contains(placed) ? area : QRect();
+    const QRect area = AvailableAreaHolding(window, rect);
+    pending->keepWithin = area.contains(rect) ? area : QRect();
     pending->SetContent();
 }
 
