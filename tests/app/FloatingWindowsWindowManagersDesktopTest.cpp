@@ -42,12 +42,6 @@
 namespace vexil::test {
 namespace {
 
-std::string WindowManagerName()
-{
-    const char* name = std::getenv("VEXIL_TEST_WM");
-    return name != nullptr && *name != '\0' ? name : "openbox";
-}
-
 // The window the window manager has as the active one (_NET_ACTIVE_WINDOW).
 QString ActiveWindowId()
 {
@@ -234,7 +228,7 @@ protected:
 // the chart's Save As sheet lies above the inspector.
 TEST_F(FloatingWindowsWindowManagersDesktopTest, TheInspectorStaysAboveTheActiveWindowWithoutTakingItsKeys)
 {
-    SCOPED_TRACE("window manager " + WindowManagerName());
+    SCOPED_TRACE("window manager " + TestWindowManagerName());
     CChartWindow* first = OpenChart();
     ASSERT_NE(first, nullptr);
     QWidget* inspector = ShowInspector(*first);
@@ -269,7 +263,7 @@ TEST_F(FloatingWindowsWindowManagersDesktopTest, TheInspectorStaysAboveTheActive
     }
     EXPECT_TRUE(HasTheKeys(chartWindow)) << "after Tab: " << KeysState(chartWindow);
     ExpectInspectorAbove(inspector, chartWindow, "the clicked chart");
-    SaveScreenPicture(Environment().ArtefactFile("inspector-above-clicked-chart-" + WindowManagerName() + ".png"));
+    SaveScreenPicture(Environment().ArtefactFile("inspector-above-clicked-chart-" + TestWindowManagerName() + ".png"));
 
     // A new trading system's formula box, clicked, takes what is typed.
     BCarbonEvent::ProcessCommand(FourCharCode("NwTS"));
@@ -301,14 +295,14 @@ TEST_F(FloatingWindowsWindowManagersDesktopTest, TheInspectorStaysAboveTheActive
     EXPECT_WAIT(HasTheKeys(sheet)) << "the Save As sheet: " << KeysState(sheet);
     EXPECT_WAIT(StackedAboveOnServer(sheet, inspector)) << "the Save As sheet went under the inspector";
     EXPECT_TRUE(ShownByWindowManager(inspector)) << "the window manager hid the inspector under the sheet";
-    SaveScreenPicture(Environment().ArtefactFile("inspector-under-save-as-sheet-" + WindowManagerName() + ".png"));
+    SaveScreenPicture(Environment().ArtefactFile("inspector-under-save-as-sheet-" + TestWindowManagerName() + ".png"));
 }
 
 // A chart's Save As sheet; the chart clicked beside it: what is typed next lands in
 // the sheet's name field.
 TEST_F(FloatingWindowsWindowManagersDesktopTest, TextTypedAfterAClickOnAChartUnderItsSheetLandsInTheSheet)
 {
-    SCOPED_TRACE("window manager " + WindowManagerName());
+    SCOPED_TRACE("window manager " + TestWindowManagerName());
     CChartWindow* chart = OpenChart();
     ASSERT_NE(chart, nullptr);
     QWidget* chartWindow = chart->GetWindowRef();
@@ -326,7 +320,7 @@ TEST_F(FloatingWindowsWindowManagersDesktopTest, TextTypedAfterAClickOnAChartUnd
     XKey(QStringLiteral("T y p e d"));
     EXPECT_WAIT_EQ(name->text(), QStringLiteral("Typed"));
     EXPECT_TRUE(StackedAboveOnServer(sheet, chartWindow));
-    SaveScreenPicture(Environment().ArtefactFile("save-as-sheet-keys-after-chart-click-" + WindowManagerName() +
+    SaveScreenPicture(Environment().ArtefactFile("save-as-sheet-keys-after-chart-click-" + TestWindowManagerName() +
                                                  ".png"));
     XKey(QStringLiteral("Escape"));
     EXPECT_WAIT(chart->GetChildSheet() == nullptr);
@@ -337,7 +331,7 @@ TEST_F(FloatingWindowsWindowManagersDesktopTest, TextTypedAfterAClickOnAChartUnd
 // beside the buttons however tall the window manager draws the bar.
 TEST_F(FloatingWindowsWindowManagersDesktopTest, TheInspectorsTitleReadsWholeWhereItsTitleBarHasRoom)
 {
-    SCOPED_TRACE("window manager " + WindowManagerName());
+    SCOPED_TRACE("window manager " + TestWindowManagerName());
     CChartWindow* chart = OpenChart();
     ASSERT_NE(chart, nullptr);
     QWidget* inspector = ShowInspector(*chart);
@@ -349,7 +343,7 @@ TEST_F(FloatingWindowsWindowManagersDesktopTest, TheInspectorsTitleReadsWholeWhe
     ASSERT_WAIT(inspector->windowTitle() == whole);
     EXPECT_TRUE(WaitForWindowManager(inspector));
     const QString drawn = inspector->windowHandle()->title();
-    SaveScreenPicture(Environment().ArtefactFile("inspector-title-" + WindowManagerName() + ".png"));
+    SaveScreenPicture(Environment().ArtefactFile("inspector-title-" + TestWindowManagerName() + ".png"));
     EXPECT_EQ(drawn.toStdString(), whole.toStdString());
 }
 
@@ -358,7 +352,7 @@ TEST_F(FloatingWindowsWindowManagersDesktopTest, TheInspectorsTitleReadsWholeWhe
 // the front, as the program is still active.
 TEST_F(FloatingWindowsWindowManagersDesktopTest, TheInspectorStaysShownWhenTheChartUnderItIsMinimised)
 {
-    SCOPED_TRACE("window manager " + WindowManagerName());
+    SCOPED_TRACE("window manager " + TestWindowManagerName());
     CChartWindow* first = OpenChart();
     ASSERT_NE(first, nullptr);
     CChartWindow* second = OpenChart();
@@ -370,7 +364,7 @@ TEST_F(FloatingWindowsWindowManagersDesktopTest, TheInspectorStaysShownWhenTheCh
     ASSERT_WAIT(second->GetWindowRef()->isMinimized());
     ASSERT_TRUE(BringToFront(first->GetWindowRef()));
     ExpectInspectorAbove(inspector, first->GetWindowRef(), "the first chart, the second minimised");
-    SaveScreenPicture(Environment().ArtefactFile("inspector-after-chart-minimised-" + WindowManagerName() + ".png"));
+    SaveScreenPicture(Environment().ArtefactFile("inspector-after-chart-minimised-" + TestWindowManagerName() + ".png"));
 }
 
 } // namespace

@@ -21,18 +21,6 @@
 namespace vexil::test {
 namespace {
 
-std::string Text(const QRect& r)
-{
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
-}
-
-std::string ScreenName()
-{
-    const QSize size = QGuiApplication::primaryScreen()->size();
-    return std::to_string(size.width()) + "x" + std::to_string(size.height());
-}
-
 class FontGrowthPlacementDesktopTest : public DesktopAppTest
 {
 protected:
@@ -81,13 +69,13 @@ protected:
         window = inspector->GetWindowRef();
         ASSERT_TRUE(WaitUntilFramed({window}));
         const QRect again = SettledFrame(window);
-        SaveScreenPicture(Environment().ArtefactFile("inspector-after-a-font-change-" + ScreenName() + ".png"));
+        SaveScreenPicture(Environment().ArtefactFile("inspector-after-a-font-change-" + ScreenSizeText() + ".png"));
         // Its texts grew it: else this shows nothing.
-        EXPECT_GT(again.width(), frame.width()) << "the inspector at " << Text(again);
+        EXPECT_GT(again.width(), frame.width()) << "the inspector at " << RectText(again);
         // The title bar, its close box at the right-hand end, on the screen.
         const QRect titleBar(again.topLeft(), QSize(again.width(), window->geometry().top() - again.top()));
-        EXPECT_TRUE(area.contains(titleBar)) << "the inspector at " << Text(again) << ", the screen's area "
-                                             << Text(area);
+        EXPECT_TRUE(area.contains(titleBar)) << "the inspector at " << RectText(again) << ", the screen's area "
+                                             << RectText(area);
         // Moved back across, not down.
         EXPECT_EQ(again.top(), atEdge.top());
     }

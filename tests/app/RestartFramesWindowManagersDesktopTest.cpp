@@ -42,18 +42,6 @@ namespace {
 
 const char* const kChartName = "Frames.chartsuite";
 
-std::string Text(const QRect& r)
-{
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
-}
-
-std::string WindowManagerName()
-{
-    const char* name = std::getenv("VEXIL_TEST_WM");
-    return name != nullptr && *name != '\0' ? name : "openbox";
-}
-
 QWidget* WindowOfKind(OSType kind)
 {
     BWindowController* controller = BWindowController::FindWindowControllerOfKind(kind);
@@ -175,7 +163,7 @@ protected:
         const char* const names[] = {"the Database window", "the inspector", "the chart"};
         for (size_t i = 0; i < first.size(); ++i)
         {
-            EXPECT_EQ(Text(now[i]), Text(first[i])) << names[i] << " " << when;
+            EXPECT_EQ(RectText(now[i]), RectText(first[i])) << names[i] << " " << when;
             same = same && now[i] == first[i];
         }
     }
@@ -185,7 +173,7 @@ TEST_F(RestartFramesWindowManagersDesktopTest, TheDatabaseTheInspectorAndASavedC
 {
     ASSERT_NO_FATAL_FAILURE(OpenTheThreeWindows());
     const std::vector<QRect> first = Frames();
-    SaveScreenPicture(Environment().ArtefactFile("restart-frames-first-" + WindowManagerName() + ".png"));
+    SaveScreenPicture(Environment().ArtefactFile("restart-frames-first-" + TestWindowManagerName() + ".png"));
     bool same = true;
     for (int start = 2; start <= 11 && same; ++start)
     {
@@ -193,7 +181,7 @@ TEST_F(RestartFramesWindowManagersDesktopTest, TheDatabaseTheInspectorAndASavedC
         ASSERT_NO_FATAL_FAILURE(ReopenAfterAStart());
         ExpectFrames(first, Frames(), "at start " + std::to_string(start), same);
     }
-    SaveScreenPicture(Environment().ArtefactFile("restart-frames-last-" + WindowManagerName() + ".png"));
+    SaveScreenPicture(Environment().ArtefactFile("restart-frames-last-" + TestWindowManagerName() + ".png"));
 }
 
 TEST_F(RestartFramesWindowManagersDesktopTest, ASavedChartReopenedTenTimesFromTheDatabaseKeepsItsFrame)
@@ -212,7 +200,7 @@ TEST_F(RestartFramesWindowManagersDesktopTest, ASavedChartReopenedTenTimesFromTh
         ASSERT_NO_FATAL_FAILURE(Settle());
         ExpectFrames(first, Frames(), "at opening " + std::to_string(opening), same);
     }
-    SaveScreenPicture(Environment().ArtefactFile("reopened-chart-frame-" + WindowManagerName() + ".png"));
+    SaveScreenPicture(Environment().ArtefactFile("reopened-chart-frame-" + TestWindowManagerName() + ".png"));
 }
 
 } // namespace

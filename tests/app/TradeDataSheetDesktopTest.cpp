@@ -38,18 +38,6 @@ namespace {
 constexpr OSType kTradeDataKind = FourCharCode("TrdD");
 constexpr int kShowHideButtonId = 1960;
 
-std::string Text(const QRect& r)
-{
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
-}
-
-std::string ScreenName()
-{
-    const QSize size = QGuiApplication::primaryScreen()->size();
-    return std::to_string(size.width()) + "x" + std::to_string(size.height());
-}
-
 class TradeDataSheetDesktopTest : public DesktopAppTest
 {
 protected:
@@ -136,7 +124,7 @@ protected:
         QAbstractButton* cancel = dialog->FindCancelButton();
         ASSERT_NE(cancel, nullptr);
         EXPECT_TRUE(sheet->rect().contains(QRect(cancel->mapTo(sheet, QPoint(0, 0)), cancel->size())))
-            << "Cancel at " << Text(QRect(cancel->mapTo(sheet, QPoint(0, 0)), cancel->size())) << " in a sheet of "
+            << "Cancel at " << RectText(QRect(cancel->mapTo(sheet, QPoint(0, 0)), cancel->size())) << " in a sheet of "
             << sheet->width() << "x" << sheet->height();
         XClick(cancel->mapToGlobal(cancel->rect().center()));
         ASSERT_WAIT(sheet.isNull() || !sheet->isVisible());
@@ -207,17 +195,17 @@ protected:
             if (!followed)
                 XMouseUp();
         }
-        ASSERT_TRUE(followed) << "the frame did not follow the corner's drag: " << Text(SettledFrame(sheet));
+        ASSERT_TRUE(followed) << "the frame did not follow the corner's drag: " << RectText(SettledFrame(sheet));
         for (int step = 3; step <= 8; ++step)
             XMouseMove(corner + (to - corner) * step / 8);
         // Held until the frame has come to the pointer's end, then let go.
         if (!VEXIL_WAIT_FOR(SettledFrame(sheet).bottom() == bottomAt(to)))
-            ADD_FAILURE() << "the frame did not follow the drag to its end: " << Text(SettledFrame(sheet));
+            ADD_FAILURE() << "the frame did not follow the drag to its end: " << RectText(SettledFrame(sheet));
         XMouseUp();
         if (resize.by.y() < 0)
-            EXPECT_EQ(SettledFrame(sheet).size(), smallest) << Text(SettledFrame(sheet));
+            EXPECT_EQ(SettledFrame(sheet).size(), smallest) << RectText(SettledFrame(sheet));
         const QRect resized = SettledFrame(sheet);
-        const std::string picture = "trade-data-" + name + "-" + std::to_string(points) + "pt-" + ScreenName();
+        const std::string picture = "trade-data-" + name + "-" + std::to_string(points) + "pt-" + ScreenSizeText();
         SaveScreenPicture(Environment().ArtefactFile(picture + ".png"));
         ASSERT_NO_FATAL_FAILURE(CloseTheSheetAndThePortfolio(sheet));
         QRect reopened;
@@ -231,8 +219,8 @@ protected:
             const QRect frame = SettledFrame(sheet);
             if (start == 0)
                 reopened = frame;
-            EXPECT_EQ(frame.size(), resized.size()) << when << ": " << Text(frame) << ", resized " << Text(resized);
-            EXPECT_EQ(Text(frame), Text(reopened)) << when;
+            EXPECT_EQ(frame.size(), resized.size()) << when << ": " << RectText(frame) << ", resized " << RectText(resized);
+            EXPECT_EQ(RectText(frame), RectText(reopened)) << when;
             if (start == 3)
                 SaveScreenPicture(Environment().ArtefactFile(picture + "-restarted.png"));
             ASSERT_NO_FATAL_FAILURE(CloseTheSheetAndThePortfolio(sheet));

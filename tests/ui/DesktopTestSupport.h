@@ -24,12 +24,14 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -627,6 +629,27 @@ inline void XKey(const QString& keys)
     const desktop_detail::ToolRun run = desktop_detail::RunTool(QStringLiteral("xdotool"), arguments);
     EXPECT_TRUE(run.ok) << "xdotool key: " << run.output.toStdString();
     desktop_detail::SyncWithServer();
+}
+
+// A rectangle as the failure messages show it: "x,y wxh".
+inline std::string RectText(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// The primary screen's size, "wxh", naming pictures taken at each screen size.
+inline std::string ScreenSizeText()
+{
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+// The window manager the desktop run started (VEXIL_TEST_WM; openbox when unset).
+inline std::string TestWindowManagerName()
+{
+    const char* name = std::getenv("VEXIL_TEST_WM");
+    return name != nullptr && *name != '\0' ? name : "openbox";
 }
 
 } // namespace vexil::test

@@ -45,18 +45,6 @@ class FrameRequestWindowManagersDesktopTest : public TestEnvironment
 {
 };
 
-std::string Text(const QRect& r)
-{
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
-}
-
-std::string WindowManagerName()
-{
-    const char* name = std::getenv("VEXIL_TEST_WM");
-    return name != nullptr && *name != '\0' ? name : "openbox";
-}
-
 // Sees, for one X window, whether the window manager wrote its frame margins before it
 // put the window into a frame: the answer to a request for a window not framed yet.
 class AnswerBeforeFramedWatch : public QAbstractNativeEventFilter
@@ -112,7 +100,7 @@ void ExpectFrame(QWidget* window, const QRect& saved, const std::filesystem::pat
 {
     const QRect frame = WaitForFrame(window);
     SaveScreenPicture(picture, frame.adjusted(-10, -10, 10, 10));
-    EXPECT_EQ(Text(frame), Text(saved)) << "the frame the window manager drew, " << picture.filename().string();
+    EXPECT_EQ(RectText(frame), RectText(saved)) << "the frame the window manager drew, " << picture.filename().string();
     EXPECT_EQ(KnownFrameMargins(window), desktop_detail::FrameExtents(window))
         << "the margins the window took are not those of its frame";
 }
@@ -127,7 +115,7 @@ struct WindowKind
 TEST_F(FrameRequestWindowManagersDesktopTest, ASavedFrameAsksForTheMarginsAndComesBackToThePixel)
 {
     ASSERT_NO_FATAL_FAILURE(RequireDesktop());
-    const std::string wm = WindowManagerName();
+    const std::string wm = TestWindowManagerName();
     // fluxbox lists the request among those it supports but answers it only by framing
     // the window.
     const bool answersBeforeFramed = WindowManagerAnswersFrameRequests() && wm != "fluxbox";

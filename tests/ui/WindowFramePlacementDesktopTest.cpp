@@ -38,12 +38,6 @@ class WindowFramePlacementDesktopTest : public TestEnvironment
 {
 };
 
-std::string Text(const QRect& r)
-{
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
-}
-
 struct ProgramChange
 {
     const char* name;
@@ -107,7 +101,7 @@ TEST_F(WindowFramePlacementDesktopTest, AMoveOrResizeRightAfterShowingHoldsOnceF
         SaveScreenPicture(Environment().ArtefactFile(std::string("frame-after-show-") + c.name + ".png"),
                           frame.adjusted(-10, -10, 10, 10));
         EXPECT_EQ(WaitForFrame(&window), frame) << "the window manager's frame and ours differ";
-        EXPECT_EQ(frame, expected) << Text(frame) << " framed, " << Text(expected) << " expected";
+        EXPECT_EQ(frame, expected) << RectText(frame) << " framed, " << RectText(expected) << " expected";
     }
 }
 
@@ -136,8 +130,8 @@ TEST_F(WindowFramePlacementDesktopTest, AContentSizeSetWhileASavedFrameWaitsSize
     const QRect frame = FrameRect(window.get());
     SaveScreenPicture(Environment().ArtefactFile("frame-content-sized-on-saved-frame.png"),
                       frame.adjusted(-10, -10, 10, 10));
-    EXPECT_EQ(window->size(), content) << Text(window->geometry()) << " content, " << Text(frame) << " frame";
-    EXPECT_EQ(frame.topLeft(), saved.topLeft()) << Text(frame);
+    EXPECT_EQ(window->size(), content) << RectText(window->geometry()) << " content, " << RectText(frame) << " frame";
+    EXPECT_EQ(frame.topLeft(), saved.topLeft()) << RectText(frame);
 }
 
 } // namespace
