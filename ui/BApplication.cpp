@@ -22,6 +22,7 @@
 #include "ui/QtEventTarget.h"
 #include "ui/QtStrings.h"
 #include "ui/QtToolTips.h"
+#include "ui/WindowManagerRequests.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -253,6 +254,7 @@ void BApplication::InstallEventHandlers()
     mNavReplyHandler.Set(this, &BApplication::HandleNavReply);
     mNavReplyHandler.InstallOne(target, kEventClassCRVN, kEventNavReply);
 
+    mFocusKeeper = vexil::KeepFocusWithServer();
     // Qt reports activation as a state change; it reaches the handlers as events.
     mStateWatcher = BWindow::MakeClickFollower();
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, mStateWatcher.get(),

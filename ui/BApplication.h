@@ -198,6 +198,7 @@ private:
     bool mQuitBeforeLoop = false;       // a quit came before the loop started
     bool mLoopEnding = false;
     std::unique_ptr<QObject> mStateWatcher;   // follows activation changes
+    std::unique_ptr<QObject> mFocusKeeper;    // keeps the focus window where the keys are
 };
 
 // The one application object; nullptr before its construction and after its destruction.

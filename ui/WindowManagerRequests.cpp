@@ -1,6 +1,10 @@
 #include "ui/WindowManagerRequests.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QObject>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qtguiglobal.h>
@@ -62,6 +66,61 @@ bool SendToWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_
     xcb_flush(connection);
     return true;
 }
+
+// Whether the X server's input focus is in the window (on it or on a window within it).
+bool HoldsInputFocus(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    xcb_window_t at = focus != nullptr ? focus->focus : XCB_WINDOW_NONE;
+    std::free(focus);
+    // PointerRoot: the keys go to the window under the pointer, which Qt follows itself.
+    if (at == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return true;
+    // Up from the focus to the root, through the window's own child windows.
+    for (int depth = 0; at != XCB_WINDOW_NONE && depth < 16; ++depth)
+    {
+        if (at == window)
+            return true;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr);
+        const xcb_window_t parent = tree != nullptr && tree->parent != tree->root ? tree->parent : XCB_WINDOW_NONE;
+        std::free(tree);
+        at = parent;
+    }
+    return false;
+}
+
+// Drops a _NET_ACTIVE_WINDOW message sent to a window of ours while the keys are
+// elsewhere, which Qt would take for the window's focus-in.
+class FocusKeeper : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    explicit FocusKeeper(xcb_connection_t* connection) : mConnection(connection)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    ~FocusKeeper() override
+    {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != QByteArrayLiteral("xcb_generic_event_t") || message == nullptr)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* request = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        return request->format == 32 && request->type == Atom(mConnection, "_NET_ACTIVE_WINDOW", mActiveWindow) &&
+               !HoldsInputFocus(mConnection, request->window);
+    }
+
+private:
+    xcb_connection_t* mConnection;
+    xcb_atom_t mActiveWindow = XCB_ATOM_NONE;
+};
 
 // The X window of a shown top-level window; 0 for one not mapped yet.
 xcb_window_t ShownXWindow(const QWidget* window)
@@ -139,6 +198,15 @@ void ActivateForUser(QWidget* window)
         return;
 #endif
     window->activateWindow();
+}
+
+std::unique_ptr<QObject> KeepFocusWithServer()
+{
+#if QT_CONFIG(xcb) && defined(VEXIL_HAVE_XCB)
+    if (xcb_connection_t* connection = XConnection())
+        return std::make_unique<FocusKeeper>(connection);
+#endif
+    return std::make_unique<QObject>();
 }
 
 } // namespace vexil

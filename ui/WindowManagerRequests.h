@@ -2,9 +2,13 @@
 // Requests to the window manager that Qt makes only in part: which window a top-level
 // window belongs to (its transient owner), which Qt tells only as it maps the window,
 // a place in the stacking right above another window, and an activation asked for on
-// the user's behalf. Off X (offscreen) the owner is kept for the next show and the
-// activation is Qt's own.
+// the user's behalf; and the keys kept where the X server has them, whatever a window
+// manager's message would make Qt believe. Off X (offscreen) the owner is kept for the
+// next show and the activation is Qt's own.
 
+#include <memory>
+
+class QObject;
 class QWidget;
 
 namespace vexil {
@@ -25,5 +29,14 @@ void StackAbove(QWidget* window, QWidget* other);
 // (as a pager asks), where a request of the program's own may be refused or answered
 // by keeping the window the user clicked active.
 void ActivateForUser(QWidget* window);
+
+// Keeps the application's focus window, for the life of the object returned, where the
+// X server has the keys. A window manager may pass a window's own activation request
+// on to the window, late (xfwm4 does, after it has given the keys to a window the user
+// chose meanwhile), and Qt takes that message for the keys coming to the window: it
+// would then hand what is typed in the window the user sees active to the other one.
+// The message counts only while the X server's input focus is in that window; the
+// window's focus-in event tells when the keys come. Off X, nothing.
+std::unique_ptr<QObject> KeepFocusWithServer();
 
 } // namespace vexil

@@ -2,7 +2,8 @@
 // the inspector stays shown and above the chart in front while the user works there,
 // never taking the activation or the keys from it; a chart's sheet stays above the
 // inspector; a click on a window a sheet blocks gives the keys back to the sheet; the
-// inspector's title reads whole where its title bar has room.
+// inspector's title reads whole where its title bar has room; an activation the window
+// manager passes on late leaves the keys with the window that has them.
 #include "charts/ChartWindowOpeners.h"
 #include "charts/ui/CChartView.h"
 #include "charts/ui/CChartWindow.h"
@@ -19,8 +20,11 @@
 #include "ui/BCarbonEvent.h"
 #include "ui/BWindowController.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
@@ -32,10 +36,16 @@
 #include <QString>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <QtTest/QTest>
+
+#if defined(VEXIL_HAVE_XCB)
+#include <xcb/xcb.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -140,6 +150,59 @@ bool StackedAboveOnServer(QWidget* window, QWidget* other)
     return at >= 0 && otherAt >= 0 && at < otherAt;
 }
 
+#if defined(VEXIL_HAVE_XCB)
+// A window's own request to be made the active window (_NET_ACTIVE_WINDOW from the
+// application, source 1), sent to the window itself as a window manager passes it on
+// (xfwm4 does, late, once it has given the keys to a window the user chose since).
+// Returns once the application has read it.
+class PassedOnActivation : public QAbstractNativeEventFilter
+{
+public:
+    explicit PassedOnActivation(QWidget* window)
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+        EXPECT_NE(connection, nullptr);
+        if (connection == nullptr)
+            return;
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        EXPECT_NE(atom, nullptr);
+        if (atom == nullptr)
+            return;
+        xcb_client_message_event_t message;
+        std::memset(&message, 0, sizeof message);
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = xcb_window_t(window->winId());
+        message.type = mType = atom->atom;
+        message.data.data32[0] = 1;
+        std::free(atom);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(connection);
+        EXPECT_WAIT(mRead) << "the application did not read the message";
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        // What the application made of it, handled.
+        desktop_detail::SyncWithServer();
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (type == QByteArrayLiteral("xcb_generic_event_t") && (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+            reinterpret_cast<const xcb_client_message_event_t*>(event)->type == mType)
+            mRead = true;
+        return false;
+    }
+
+private:
+    xcb_atom_t mType = XCB_ATOM_NONE;
+    bool mRead = false;
+};
+#endif
+
 class FloatingWindowsWindowManagersDesktopTest : public DesktopAppTest
 {
 protected:
@@ -219,6 +282,38 @@ protected:
         EXPECT_TRUE(inspector->isVisible()) << when;
     }
 
+    // The formula box of a new trading system, clicked through the X server: the
+    // window has the keys once the click is answered. Null (and a failure) where the
+    // window or its box does not come.
+    static QPlainTextEdit* ClickNewTradingSystemsFormulaBox()
+    {
+        BCarbonEvent::ProcessCommand(FourCharCode("NwTS"));
+        BWindowController* system = nullptr;
+        if (!VEXIL_WAIT_FOR((system = BWindowController::FindWindowControllerOfKind(kTradingSystemWindowKind)) !=
+                            nullptr))
+        {
+            ADD_FAILURE() << "no trading system window came";
+            return nullptr;
+        }
+        QWidget* systemWindow = system->GetWindowRef();
+        if (!WaitUntilFramed({systemWindow}, kWaitDeadlineMs))
+        {
+            ADD_FAILURE() << "the trading system window was not framed";
+            return nullptr;
+        }
+        EXPECT_TRUE(WaitForWindowManager(systemWindow));
+        QPlainTextEdit* editor = nullptr;
+        for (QPlainTextEdit* box : systemWindow->findChildren<QPlainTextEdit*>())
+            if (box->isVisible() && !box->isReadOnly())
+                editor = box;
+        EXPECT_NE(editor, nullptr) << "the trading system has no formula box";
+        if (editor == nullptr)
+            return nullptr;
+        XClick(Uncovered(systemWindow, editor->viewport()));
+        EXPECT_WAIT(HasTheKeys(systemWindow)) << "a click in the formula box: " << KeysState(systemWindow);
+        return editor;
+    }
+
     CTickerID mTicker;
 };
 
@@ -266,19 +361,9 @@ TEST_F(FloatingWindowsWindowManagersDesktopTest, TheInspectorStaysAboveTheActive
     SaveScreenPicture(Environment().ArtefactFile("inspector-above-clicked-chart-" + TestWindowManagerName() + ".png"));
 
     // A new trading system's formula box, clicked, takes what is typed.
-    BCarbonEvent::ProcessCommand(FourCharCode("NwTS"));
-    BWindowController* system = nullptr;
-    ASSERT_WAIT((system = BWindowController::FindWindowControllerOfKind(kTradingSystemWindowKind)) != nullptr);
-    QWidget* systemWindow = system->GetWindowRef();
-    ASSERT_TRUE(WaitUntilFramed({systemWindow}));
-    EXPECT_TRUE(WaitForWindowManager(systemWindow));
-    QPlainTextEdit* editor = nullptr;
-    for (QPlainTextEdit* box : systemWindow->findChildren<QPlainTextEdit*>())
-        if (box->isVisible() && !box->isReadOnly())
-            editor = box;
+    QPlainTextEdit* editor = ClickNewTradingSystemsFormulaBox();
     ASSERT_NE(editor, nullptr);
-    XClick(Uncovered(systemWindow, editor->viewport()));
-    EXPECT_WAIT(HasTheKeys(systemWindow)) << "a click in the formula box: " << KeysState(systemWindow);
+    QWidget* systemWindow = editor->window();
     XKey(QStringLiteral("c l o s e"));
     EXPECT_WAIT_EQ(editor->toPlainText(), QStringLiteral("close"));
     EXPECT_TRUE(HasTheKeys(systemWindow)) << "after typing: " << KeysState(systemWindow);
@@ -325,6 +410,28 @@ TEST_F(FloatingWindowsWindowManagersDesktopTest, TextTypedAfterAClickOnAChartUnd
     XKey(QStringLiteral("Escape"));
     EXPECT_WAIT(chart->GetChildSheet() == nullptr);
 }
+
+#if defined(VEXIL_HAVE_XCB)
+// A trading system's formula box clicked after a chart was opened; the chart's own
+// request to come to the front, passed on late by the window manager: the keys stay
+// with the trading system, which the user sees active, and what is typed lands there.
+TEST_F(FloatingWindowsWindowManagersDesktopTest, AnActivationPassedOnLateLeavesTheKeysWithTheWindowThatHasThem)
+{
+    SCOPED_TRACE("window manager " + TestWindowManagerName());
+    CChartWindow* chart = OpenChart();
+    ASSERT_NE(chart, nullptr);
+    QPlainTextEdit* editor = ClickNewTradingSystemsFormulaBox();
+    ASSERT_NE(editor, nullptr);
+    QWidget* systemWindow = editor->window();
+    ASSERT_TRUE(HasTheKeys(systemWindow)) << KeysState(systemWindow);
+
+    PassedOnActivation late(chart->GetWindowRef());
+    EXPECT_TRUE(HasTheKeys(systemWindow)) << "the chart's activation passed on: " << KeysState(systemWindow);
+    XKey(QStringLiteral("c l o s e"));
+    EXPECT_WAIT_EQ(editor->toPlainText(), QStringLiteral("close"));
+    EXPECT_TRUE(HasTheKeys(systemWindow)) << "after typing: " << KeysState(systemWindow);
+}
+#endif
 
 // A Bollinger Bands plot added to the chart: the inspector's title, as the window
 // manager is given it for its title bar, reads whole, as the bar has room for it
