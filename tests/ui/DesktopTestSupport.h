@@ -450,9 +450,8 @@ inline bool BringToFront(QWidget* window)
         // A window shown but not yet mapped takes the focus once the window manager
         // maps it: the windows shown so far are on screen before this one is asked for.
         // So is the activation a new window asks for as it maps (Qt sends it once it
-        // reads the map): sent after this one, it would take the application's focus
-        // from the window asked for, the window manager refusing the stale request.
-        // A busy machine may take seconds to map a window.
+        // reads the map): sent after this one, it could take the keys from the window
+        // asked for. A busy machine may take seconds to map a window.
         for (const QPointer<QWidget>& shown : WatchedTopLevelWidgets())
             if (shown != nullptr && shown != window && shown->isVisible() && !shown->isMinimized() &&
                 shown->windowHandle() != nullptr && shown->windowType() != Qt::Popup &&
