@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -199,6 +200,28 @@ bool IsFloating(const QWidget* window)
     return window->windowType() == Qt::Tool;
 }
 
+// Whether the window manager already stacks every shown floating window above the
+// front window and every other shown window of the application below it.
+bool StackedOverFront(QWidget* front)
+{
+    std::vector<const QWidget*> windows{front};
+    std::vector<bool> floating{false};
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != front && window->isVisible() && !window->isMinimized() && window->windowType() != Qt::Popup &&
+            window->windowType() != Qt::ToolTip)
+        {
+            windows.push_back(window);
+            floating.push_back(IsFloating(window) && CanComeToFront(window));
+        }
+    const std::vector<int> places = vexil::StackingPlaces(windows);
+    if (places.front() < 0)
+        return false;
+    for (std::size_t i = 1; i < windows.size(); ++i)
+        if ((places[i] >= 0 || floating[i]) && floating[i] != (places[i] > places.front()))
+            return false;
+    return true;
+}
+
 // Where a window manager stacks the windows (on X), it keeps a window above the one it
 // belongs to; elsewhere the program raises its floating windows itself.
 bool WindowManagerStacksOwnedWindows() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
@@ -286,15 +309,20 @@ void BWindow::KeepFloatingWindowsAbove(WindowRef frontDocument)
                         vexil::ActivateForUser(front);
                 });
             // Some window managers stack a window's own windows above it only as
-            // they raise it: the front window, raised once more, brings them. It has
-            // the keys already, so a window manager that answers a raise by focusing
-            // leaves them with it. Others take the new owner in but leave the
-            // floating windows under the front window until the user raises it: each
-            // is asked right above it, by a request naming it, which leaves the keys
-            // where they are. Not while a sheet is up, which stays above them.
-            if (front == QApplication::activeWindow() && QApplication::activeModalWidget() == nullptr)
+            // they raise it: the front window, raised once more, brings them. Others
+            // take the new owner in but leave the floating windows under the front
+            // window until the user raises it: each is asked right above it, by a
+            // request naming it, which leaves the keys where they are. Not while a
+            // sheet is up, which stays above them, nor where the windows lie so
+            // already. A window manager may answer a raise of the window it counts as
+            // focused by focusing it, also after it has handed the keys to a window
+            // the user chose since (fluxbox): the front window is raised only while
+            // it has the keys.
+            if (front == QApplication::activeWindow() && QApplication::activeModalWidget() == nullptr &&
+                !StackedOverFront(front))
             {
-                front->raise();
+                if (vexil::HoldsKeys(front))
+                    front->raise();
                 for (QWidget* window : QApplication::topLevelWidgets())
                     if (window->isVisible() && !window->isMinimized() && IsFloating(window) && CanComeToFront(window))
                         vexil::StackAbove(window, front);

@@ -9,11 +9,14 @@
 #include <QWindow>
 #include <QtGui/qtguiglobal.h>
 
+#include <vector>
+
 #if QT_CONFIG(xcb) && defined(VEXIL_HAVE_XCB)
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -182,6 +185,48 @@ void StackAbove(QWidget* window, QWidget* other)
                    reinterpret_cast<const char*>(&request));
     xcb_flush(connection);
 #endif
+}
+
+bool HoldsKeys(const QWidget* window)
+{
+#if QT_CONFIG(xcb) && defined(VEXIL_HAVE_XCB)
+    xcb_connection_t* connection = XConnection();
+    const xcb_window_t id = ShownXWindow(window);
+    if (connection != nullptr && id != 0)
+        return HoldsInputFocus(connection, id);
+#endif
+    return window != nullptr && window->isActiveWindow();
+}
+
+std::vector<int> StackingPlaces(const std::vector<const QWidget*>& windows)
+{
+    std::vector<int> places(windows.size(), -1);
+#if QT_CONFIG(xcb) && defined(VEXIL_HAVE_XCB)
+    static xcb_atom_t stacking = XCB_ATOM_NONE;
+    xcb_connection_t* connection = XConnection();
+    const xcb_screen_t* screen =
+        connection != nullptr ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
+    if (screen == nullptr)
+        return places;
+    // A few thousand windows at most: the list is read whole.
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, screen->root, Atom(connection, "_NET_CLIENT_LIST_STACKING", stacking),
+                         XCB_ATOM_WINDOW, 0, 4096),
+        nullptr);
+    if (reply != nullptr && reply->type == XCB_ATOM_WINDOW && reply->format == 32)
+    {
+        const auto* listed = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_window_t));
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            if (const xcb_window_t id = ShownXWindow(windows[i]); id != 0)
+                for (int place = 0; place < count; ++place)
+                    if (listed[place] == id)
+                        places[i] = place;
+    }
+    std::free(reply);
+#endif
+    return places;
 }
 
 void ActivateForUser(QWidget* window)
