@@ -38,6 +38,7 @@
 #include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
 #include "tests/ui/MenuRouteTestSupport.h"
+#include "tests/ui/WindowStateTestSupport.h"
 #include "textimport/CUTIQueue.h"
 #include "textimport/ui/CUTIDocumentWindow.h"
 #include "textimport/ui/CUTILogWindow.h"
@@ -407,7 +408,11 @@ TEST_F(WindowPlacementDesktopTest, TradingSystemSavedMaximisedReopensMaximisedFi
     controller = Reopen(GetDataFolders().systemTests / "Wide.tradingsystem", kTradingSystemWindowKind);
     ASSERT_NE(controller, nullptr);
     window = controller->GetWindowRef();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized(); })) << "not maximised";
+    // The window asks to be maximised once it is framed, and may read the state the
+    // window manager gave it as it mapped it meanwhile (fluxbox): it is maximised as a
+    // user sees it once the window manager holds it so.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized() && MaximisedByWindowManager(window); }))
+        << "not maximised";
     const QRect area = Available();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Frame(window).width() >= area.width() - 2; }));
     // The formula editor reaches across the window and down to its status line, not

@@ -36,6 +36,16 @@ inline void WmSetMaximised(QWidget* window, bool maximised)
     desktop_detail::SyncWithServer();
 }
 
+// Whether the window manager holds the window maximised: both of its maximised states
+// in _NET_WM_STATE, as the X server has them.
+inline bool MaximisedByWindowManager(QWidget* window)
+{
+    const desktop_detail::ToolRun run = desktop_detail::RunTool(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), desktop_detail::WindowId(window), QStringLiteral("_NET_WM_STATE")});
+    return run.ok && run.output.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+           run.output.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
+
 // Asks the window manager to minimise the window (WM_CHANGE_STATE to iconic, as its
 // minimise button does).
 inline void WmMinimise(QWidget* window)
