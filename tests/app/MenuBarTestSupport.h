@@ -111,13 +111,16 @@ inline QAction* OpenMenuAndFind(QMenuBar& bar, const QString& title, const QStri
 // Closes the menu; the window gets the keyboard back (without a window manager
 // nobody else gives it back). A window the command opened takes the keyboard as the
 // window manager maps it, which under load can come after a plain request for this
-// window: the shared helper lets the windows shown so far be mapped first.
+// window: the shared helper lets the windows shown so far be mapped first. A window
+// manager may still give a new window the keys a while after it has mapped it, once
+// the request is in (fluxbox): the window is brought to the front once more then, as
+// a user would.
 inline void CloseBarMenu(QMenuBar& bar, const QString& title)
 {
     if (QMenu* menu = BarMenu(bar, title))
         menu->hide();
     QWidget* window = bar.window();
-    EXPECT_TRUE(BringToFront(window)) << FrontState(window);
+    EXPECT_TRUE(BringToFront(window) || BringToFront(window)) << FrontState(window);
 }
 
 // Chooses the item from the window's menu bar as a user does: the menu opened (so

@@ -465,6 +465,27 @@ inline bool BringToFront(QWidget* window)
                     },
                     kWaitDeadlineMs));
             }
+        // A window of the application the window manager has just given the keys (a
+        // new one, as it maps it) has its answer made first: what it asks of the window
+        // manager then (its floating windows stacked above it) reaches it before this
+        // activation, which some answer a stacking request after by handing the keys
+        // back to the window they still count as focused (fluxbox).
+        const auto answered = [] {
+            const desktop_detail::ToolRun focus =
+                desktop_detail::RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+            const quint64 id = focus.output.trimmed().toULongLong();
+            const QWindow* focusWindow = QGuiApplication::focusWindow();
+            if (!focus.ok || (focusWindow != nullptr && quint64(focusWindow->winId()) == id))
+                return true;
+            for (const QPointer<QWidget>& shown : WatchedTopLevelWidgets())
+                if (shown != nullptr && shown->isVisible() && shown->windowHandle() != nullptr &&
+                    quint64(shown->windowHandle()->winId()) == id)
+                    return false;
+            return true;
+        };
+        static_cast<void>(QTest::qWaitFor(answered, kWaitDeadlineMs));
+        QCoreApplication::processEvents();
+        QGuiApplication::sync();
         WmActivate(window);
     }
     else
