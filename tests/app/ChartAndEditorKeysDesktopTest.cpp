@@ -334,6 +334,9 @@ TEST_F(ChartAndEditorKeysDesktopTest, UndoBringsARemovedQuoteRowBackIntoView)
         ASSERT_WAIT(editor->GetAlertSheet() != nullptr);
         XKey(QStringLiteral("Return"));
         ASSERT_WAIT(rows->model()->rowCount() == kLines - 1);
+        // The keys come back to the editor once the sheet has gone, a moment after
+        // the removal.
+        ASSERT_WAIT(editor->GetAlertSheet() == nullptr && window->isActiveWindow());
         if (c.awayKey != nullptr) {
             Activate(window);
             XKey(QString::fromLatin1(c.awayKey));
