@@ -20,13 +20,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QMargins>
 #include <QPointer>
 #include <QRect>
-#include <QResizeEvent>
 #include <QSize>
 #include <QSizeGrip>
 #include <QWidget>
@@ -123,26 +121,9 @@ void BWindowController::CreateWindow(WindowRef window)
     GrowSizeLimit(minimum, growth);
     GrowSizeLimit(maximum, growth);
     SetSizeLimits(minimum, maximum);
-    // The form's controls lie where the form put them, for the window's size now. A
-    // window that takes a saved rectangle before it shows hears of its new size only as
-    // it shows, and a saved frame waiting for the window manager's margins reads as its
-    // content meanwhile: controls bound to the window's edges at that size would keep
-    // the difference for good (a blank band along the bottom). The window defines and
-    // binds its controls at the form's size, then takes the restored size as a resize,
-    // which its controls follow.
-    const QSize formSize = mWindow->size();
     RestorePosition(LoadPositionRect(), LoadZoomedOutState(), GetMaximumSize());
-    const QSize restoredSize = mWindow->size();
-    const bool bindAtFormSize = !mWindow->isVisible() && restoredSize != formSize;
-    if (bindAtFormSize)
-        mWindow->resize(formSize);
     DefineWidgets();
     SetWidgets();
-    if (bindAtFormSize && mWindow->size() == formSize && !mWindow->isVisible()) {
-        mWindow->resize(restoredSize);
-        QResizeEvent resized(mWindow->size(), formSize);
-        QCoreApplication::sendEvent(mWindow, &resized);
-    }
     FitFilledInTexts();
     // Some windows fill in their texts after this, before they first show.
     if (!mWindow->isVisible())
