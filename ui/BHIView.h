@@ -7,7 +7,10 @@
 #include "foundation/BStream.h"
 #include "ui/QtPlatformTypes.h"
 
+#include <QSize>
+
 #include <cstdint>
+#include <memory>
 
 class BControl;
 class BWindow;
@@ -167,4 +170,22 @@ public:
 
 private:
     HIViewRef mView;
+};
+
+// While it lives, a view the window held as it began that binds a side to the window's
+// own edges keeps its distance from the edge of the size the form laid it out for, not
+// from the size the window took since (a saved size, taken while hidden, which reaches
+// its views only as it shows). At its end those views are placed for the window's size.
+class BFormLayoutScope
+{
+public:
+    BFormLayoutScope(WindowRef window, QSize formSize);
+    ~BFormLayoutScope();
+    BFormLayoutScope(const BFormLayoutScope&) = delete;
+    BFormLayoutScope& operator=(const BFormLayoutScope&) = delete;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> mState;
 };

@@ -5,14 +5,39 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QSet>
+#include <QSize>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
+
+struct BFormLayoutScope::State
+{
+    QPointer<QWidget> window;
+    QSize formSize;
+    // The window's views as the scope began: those the form laid out.
+    QSet<const QWidget*> formViews;
+    // The form's views bound to the window's edges at the form's size.
+    std::vector<QPointer<QWidget>> bound;
+    State* outer = nullptr;
+};
 
 namespace {
+
+BFormLayoutScope::State* gFormScope = nullptr;
+
+// The size the form laid the view out in its parent for, where that is not the
+// parent's size now.
+std::optional<QSize> FormSizeAround(const QWidget* view, const QWidget* parent)
+{
+    if (gFormScope == nullptr || parent != gFormScope->window || !gFormScope->formViews.contains(view))
+        return std::nullopt;
+    return gFormScope->formSize;
+}
 
 constexpr char kBindingName[] = "vexil.SideBinding";
 constexpr char kHorizontalCentreName[] = "vexil.CentreBinding.h";
@@ -74,15 +99,26 @@ public:
             return;
         const Sides own = SidesIn(mView, parent);
         const std::array<int, 4> ownSide = {own.left, own.right, own.top, own.bottom};
+        const std::optional<QSize> formSize = offsets.has_value() ? std::nullopt : FormSizeAround(mView, parent);
+        bool boundAtFormSize = false;
         for (size_t i = 0; i < 4; ++i) {
             Side& side = mSides[i];
             side.kind = kinds[i];
             side.reference = views[i] != nullptr ? views[i] : parent;
             if (side.kind != kLayoutBindNone) {
                 side.reference->installEventFilter(this);
-                side.offset = offsets.has_value() ? (*offsets)[i] : ownSide[i] - ReferenceSide(i);
+                if (offsets.has_value())
+                    side.offset = (*offsets)[i];
+                else if (formSize.has_value() && side.reference == parent) {
+                    const int edge = side.kind == kLayoutBindMin ? 0 : i < 2 ? formSize->width() : formSize->height();
+                    side.offset = ownSide[i] - edge;
+                    boundAtFormSize = true;
+                } else
+                    side.offset = ownSide[i] - ReferenceSide(i);
             }
         }
+        if (boundAtFormSize)
+            gFormScope->bound.emplace_back(mView);
     }
 
     // The binding of side i (left, right, top, bottom); the superview reads as nullptr.
@@ -268,3 +304,23 @@ void BHIView::SetLayoutInfo(const HILayoutInfo& info, bool apply)
         BindCentre(mView, info.vertical.toView, false, apply, int(std::lround(info.vertical.offset)));
 }
 
+
+BFormLayoutScope::BFormLayoutScope(WindowRef window, QSize formSize) : mState(std::make_unique<State>())
+{
+    mState->window = window;
+    mState->formSize = formSize;
+    if (window != nullptr)
+        for (const QWidget* view : window->findChildren<QWidget*>())
+            mState->formViews.insert(view);
+    mState->outer = gFormScope;
+    gFormScope = mState.get();
+}
+
+BFormLayoutScope::~BFormLayoutScope()
+{
+    gFormScope = mState->outer;
+    for (const QPointer<QWidget>& view : mState->bound)
+        if (view != nullptr)
+            if (SideBinding* sides = FindSides(view))
+                sides->Apply();
+}

@@ -5,6 +5,7 @@
 #include "foundation/Clock.h"
 #include "ui/BAlert.h"
 #include "ui/BCarbonEvent.h"
+#include "ui/BHIView.h"
 #include "ui/BNibRegistry.h"
 #include "ui/BWindow.h"
 #include "ui/BWindowPlacement.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 BVector<BWindowController*> g_WindowControllers;
@@ -121,9 +123,18 @@ void BWindowController::CreateWindow(WindowRef window)
     GrowSizeLimit(minimum, growth);
     GrowSizeLimit(maximum, growth);
     SetSizeLimits(minimum, maximum);
+    // The form's views lie where it put them for its own size; a window that takes a
+    // saved size before it shows tells them only as it shows, so their ties to its
+    // edges are measured from the form's size.
+    const QSize formSize = mWindow->size();
     RestorePosition(LoadPositionRect(), LoadZoomedOutState(), GetMaximumSize());
-    DefineWidgets();
-    SetWidgets();
+    {
+        std::optional<BFormLayoutScope> formLayout;
+        if (!mWindow->isVisible() && mWindow->size() != formSize)
+            formLayout.emplace(mWindow, formSize);
+        DefineWidgets();
+        SetWidgets();
+    }
     FitFilledInTexts();
     // Some windows fill in their texts after this, before they first show.
     if (!mWindow->isVisible())

@@ -528,7 +528,26 @@ TEST_F(ListColumnsPlacementDesktopTest, BrowserAndInspectorOpenApartAndComeBackS
     QWidget* close = BHIView::FindByID(welcome, kWelcomeCloseButton).GetViewRef();
     ASSERT_NE(close, nullptr);
     XClick(close->mapToGlobal(close->rect().center()));
+    // Where each panel's controls lie, once the window manager has answered: the X
+    // server holds the panel at the size it reads, and the panel lays its controls out
+    // for that size.
+    const auto places = [] {
+        std::vector<std::string> laidOut;
+        for (const OSType kind : {kFileBrowserWindowKind, kChartInspectorWindowKind})
+        {
+            BWindowController* panel = BWindowController::FindWindowControllerOfKind(kind);
+            if (panel == nullptr)
+            {
+                laidOut.emplace_back();
+                continue;
+            }
+            EXPECT_TRUE(AgreesWithServer(panel->GetWindowRef())) << desktop_detail::AnswerState(panel->GetWindowRef());
+            laidOut.push_back(ControlPlaces(panel->GetWindowRef()));
+        }
+        return laidOut;
+    };
     const std::vector<QRect> first = frames();
+    const std::vector<std::string> firstPlaces = places();
     whole(first);
     SaveScreenPicture(Environment().ArtefactFile("browser-and-inspector-first-" + ScreenSize() + ".png"));
     EXPECT_TRUE(apart(first)) << "the inspector at " << first[1].x() << "," << first[1].y() << " over the browser at "
@@ -545,6 +564,11 @@ TEST_F(ListColumnsPlacementDesktopTest, BrowserAndInspectorOpenApartAndComeBackS
     };
     EXPECT_TRUE(again[0] == first[0]) << "the file browser at " << text(again[0]) << ", saved at " << text(first[0]);
     EXPECT_TRUE(again[1] == first[1]) << "the inspector at " << text(again[1]) << ", saved at " << text(first[1]);
+    // At the same size their controls lie where they lay: the file browser's list and
+    // buttons reach its bottom edge, with no blank band under them.
+    const std::vector<std::string> againPlaces = places();
+    EXPECT_EQ(againPlaces[0], firstPlaces[0]) << "the file browser's controls after the restart";
+    EXPECT_EQ(againPlaces[1], firstPlaces[1]) << "the inspector's controls after the restart";
     SaveScreenPicture(Environment().ArtefactFile("browser-and-inspector-restarted-" + ScreenSize() + ".png"));
     EXPECT_TRUE(apart(again)) << "the inspector at " << again[1].x() << "," << again[1].y()
                               << " over the browser at " << again[0].x() << "," << again[0].y() << " to "

@@ -17,6 +17,7 @@
 #include "tests/app/DesktopAppTestSupport.h"
 #include "tests/ui/DesktopTestSupport.h"
 #include "tests/ui/FrameTestSupport.h"
+#include "tests/ui/WindowControllerTestSupport.h"
 #include "tests/ui/WindowStateTestSupport.h"
 #include "ui/BCarbonEvent.h"
 #include "ui/BDocument.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -115,6 +117,18 @@ protected:
         return frames;
     }
 
+    // Where each of the three windows lays its controls out, read once its frame is.
+    static std::vector<std::string> Places()
+    {
+        std::vector<std::string> places;
+        for (const OSType kind : {kFileBrowserWindowKind, kChartInspectorWindowKind, kChartWindowKind})
+        {
+            QWidget* window = WindowOfKind(kind);
+            places.push_back(window != nullptr ? ControlPlaces(window) : std::string());
+        }
+        return places;
+    }
+
     // The saved chart opened as a user opens it: a double click on its row in the
     // Database window.
     static void OpenTheChartFromTheDatabase()
@@ -167,19 +181,33 @@ protected:
             same = same && now[i] == first[i];
         }
     }
+
+    // At the same frame, each window's controls lie where they lay: laid out for the
+    // size the window has, not for one it read while it waited for its frame.
+    static void ExpectPlaces(const std::vector<std::string>& first, const std::vector<std::string>& now,
+                             const std::string& when)
+    {
+        const char* const names[] = {"the Database window", "the inspector", "the chart"};
+        for (size_t i = 0; i < first.size(); ++i)
+            EXPECT_EQ(now[i], first[i]) << names[i] << "'s controls " << when;
+    }
 };
 
 TEST_F(RestartFramesWindowManagersDesktopTest, TheDatabaseTheInspectorAndASavedChartKeepTheirFramesOverTenStarts)
 {
     ASSERT_NO_FATAL_FAILURE(OpenTheThreeWindows());
     const std::vector<QRect> first = Frames();
+    const std::vector<std::string> firstPlaces = Places();
     SaveScreenPicture(Environment().ArtefactFile("restart-frames-first-" + TestWindowManagerName() + ".png"));
     bool same = true;
     for (int start = 2; start <= 11 && same; ++start)
     {
         ASSERT_NO_FATAL_FAILURE(QuitAndStartAgain());
         ASSERT_NO_FATAL_FAILURE(ReopenAfterAStart());
-        ExpectFrames(first, Frames(), "at start " + std::to_string(start), same);
+        const std::string when = "at start " + std::to_string(start);
+        ExpectFrames(first, Frames(), when, same);
+        if (same)
+            ExpectPlaces(firstPlaces, Places(), when);
     }
     SaveScreenPicture(Environment().ArtefactFile("restart-frames-last-" + TestWindowManagerName() + ".png"));
 }
@@ -201,6 +229,35 @@ TEST_F(RestartFramesWindowManagersDesktopTest, ASavedChartReopenedTenTimesFromTh
         ExpectFrames(first, Frames(), "at opening " + std::to_string(opening), same);
     }
     SaveScreenPicture(Environment().ArtefactFile("reopened-chart-frame-" + TestWindowManagerName() + ".png"));
+}
+
+// The Database window made taller by the user comes back at that frame after a
+// restart with its list and buttons laid out for it, as they were before the quit:
+// the list reaching down to the buttons at the bottom edge.
+TEST_F(RestartFramesWindowManagersDesktopTest, TheDatabaseWindowMadeTallerComesBackLaidOutForItsSize)
+{
+    const FileBrowserMode* charts = FindFileBrowserModeOfDocumentType(kChartSuiteFileType);
+    ASSERT_NE(charts, nullptr);
+    ASSERT_NE(CFileBrowserWindow::ShowFileBrowser(charts->mode), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Settle(kFileBrowserWindowKind));
+    QWidget* browser = WindowOfKind(kFileBrowserWindowKind);
+    const QRect before = WaitForFrame(browser);
+    const QRect taller(before.topLeft(), before.size() + QSize(0, 150));
+    WmMoveResize(browser, taller);
+    ASSERT_WAIT(WaitForFrame(browser).height() == taller.height());
+    ASSERT_TRUE(WaitForWindowManager(browser));
+    const QRect frame = SettledFrame(browser);
+    const std::string places = ControlPlaces(browser);
+    auto* list = browser->findChild<QAbstractItemView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->height(), browser->height() / 2) << places;
+
+    ASSERT_NO_FATAL_FAILURE(QuitAndStartAgain());
+    ASSERT_NO_FATAL_FAILURE(Settle(kFileBrowserWindowKind));
+    browser = WindowOfKind(kFileBrowserWindowKind);
+    EXPECT_EQ(RectText(SettledFrame(browser)), RectText(frame));
+    EXPECT_EQ(ControlPlaces(browser), places);
+    SaveWidgetPicture(browser, Environment().ArtefactFile("database-taller-restarted-" + TestWindowManagerName() + ".png"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ui/WindowFrame.h"
 
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QRect>
 #include <QScreen>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <string>
 
 namespace vexil::test {
 
@@ -42,6 +44,29 @@ inline void SaveScreenPicture(const std::filesystem::path& file, const QRect& pa
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect r = part.isNull() ? screen->geometry() : part.intersected(screen->geometry());
     screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(QString::fromStdString(file.string()), "PNG");
+}
+
+// Where the window's shown controls (its direct child widgets) lie in it, one line
+// each with its name, in the order they were made: a window laid out for its size puts
+// them in the same places at the same size, however it came to that size.
+inline std::string ControlPlaces(const QWidget* window)
+{
+    std::string places;
+    for (const QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && child->isVisible())
+        {
+            const QRect r = child->geometry();
+            const QString name =
+                child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className()) : child->objectName();
+            places += QStringLiteral("%1 %2,%3 %4x%5\n")
+                          .arg(name)
+                          .arg(r.x())
+                          .arg(r.y())
+                          .arg(r.width())
+                          .arg(r.height())
+                          .toStdString();
+        }
+    return places;
 }
 
 } // namespace vexil::test
