@@ -51,16 +51,12 @@ void SetContentGeometry(QWidget* window, const QRect& content)
 }
 
 QRect AvailableAreaHolding(const QWidget* window, const QRect& rect);
-bool FramedAsynchronously();
-bool MayBeFramed(const QWidget* window);
 
 // The content rectangle last asked for before the frame was known, until the window
 // system reports the window elsewhere.
 const char* const kAskedBeforeFramedProperty = "vexil.askedBeforeFramed";
 // The content rectangle the frame put the window at, once it was known, watched with it.
 const char* const kFramedContentProperty = "vexil.framedContent";
-// Set once the window has asked the window manager for its frame's corner.
-const char* const kFrameCornerAskedProperty = "vexil.frameCornerAsked";
 
 // A rectangle set before the window was framed, applied once the frame is known.
 class PendingFrame : public QObject
@@ -101,16 +97,7 @@ public:
     {
         mSetting = true;
         mAsked = content.value_or(Rect());
-        mCornerAsked = !content.has_value();
-        // Moved only, Qt asks the window system nothing more for a rectangle its native
-        // window already holds, so the frame's corner asked first is the one request.
-        const QWindow* native = mOwner->windowHandle();
-        const bool moveOnly = native != nullptr && mOwner->size() == mAsked.size() && native->size() == mAsked.size();
-        if (moveOnly)
-            AskFrameCorner();
         SetContentGeometry(mOwner, mAsked);
-        if (!moveOnly)
-            AskFrameCorner();
         mSetting = false;
         mSeen = mOwner->geometry();
     }
@@ -123,9 +110,6 @@ public:
         Unwatch();
         deleteLater();
     }
-
-    // Whether the window asks the window manager for its frame's corner as it shows.
-    bool AsksFrameCorner() const { return mCornerAsked; }
 
     // Runs the work waiting for the frame: the rectangle is applied, or the frame came
     // and the program placed the window anew.
@@ -143,11 +127,8 @@ protected:
         if (mDone)
             return false;
         const QEvent::Type type = event->type();
-        if (watched == mOwner && type == QEvent::Show) {
+        if (watched == mOwner && type == QEvent::Show)
             WatchNativeWindow();
-            // Qt tells of the show before it maps the window it has just made.
-            AskFrameCorner();
-        }
         if (watched == mOwner && (type == QEvent::Move || type == QEvent::Resize))
             FollowProgram(event->spontaneous());
         // The window manager frames a window before mapping it: by its first exposure
@@ -204,24 +185,6 @@ private:
     }
 
     void WatchNativeWindow() { vexil::WatchNativeWindow(this, mOwner, mNative); }
-
-    // Asked as it reads, the window would have its content at the frame's corner: a
-    // window manager keeps a new window's content where the window asks for it and
-    // draws the frame around it, so a window at the top of the screen would show its
-    // title bar above the screen, and any other one title bar higher, until the frame
-    // is known and the window moves into it. The window manager is asked to put the
-    // frame's corner there instead (north-west gravity), as every window manager
-    // reads that request alike, and the content it frames lies where the frame,
-    // once known, puts it. The window reads back the rectangle waiting meanwhile.
-    void AskFrameCorner()
-    {
-        QWindow* native = mOwner->windowHandle();
-        if (!mCornerAsked || native == nullptr || native->handle() == nullptr || !FramedAsynchronously() ||
-            !MayBeFramed(mOwner) || (mOwner->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            return;
-        native->setFramePosition(topLeft);
-        mOwner->setProperty(kFrameCornerAskedProperty, true);
-    }
 
     // A frame taken from before (a saved frame) cannot be sized until the margins are
     // known: the window manager is asked for them as the window shows, once a wait,
@@ -296,10 +259,8 @@ private:
     // The content rectangle last set or seen, and whether it is being set here.
     QRect mSeen;
     bool mSetting = false;
-    // The content rectangle last asked of the window system while waiting, and
-    // whether it was the rectangle waiting (its corner the frame's).
+    // The content rectangle last asked of the window system while waiting.
     QRect mAsked;
-    bool mCornerAsked = false;
 };
 
 const char* const kNormalMarginsProperty = "vexil.normalFrameMargins";
@@ -591,18 +552,6 @@ void NoteHidden(QWidget* window)
 
 void NoteShowing(QWidget* window)
 {
-    // Qt asks the window manager for the last place it asked, as it was asked, anew at
-    // each map: a window that asked for its frame's corner and not for its content
-    // since would come back one frame margin off where it is. It asks for its content
-    // there before it maps again, unless a frame's corner waits to be asked anew.
-    if (window->property(kFrameCornerAskedProperty).toBool()) {
-        const PendingFrame* pending = PendingFrame::Find(window);
-        QWindow* native = window->windowHandle();
-        if ((pending == nullptr || !pending->AsksFrameCorner()) && native != nullptr && native->handle() != nullptr) {
-            window->setProperty(kFrameCornerAskedProperty, QVariant());
-            native->resize(native->size());
-        }
-    }
     const QVariant frame = window->property(kHiddenFrameProperty);
     const QVariant content = window->property(kHiddenContentProperty);
     window->setProperty(kHiddenFrameProperty, QVariant());

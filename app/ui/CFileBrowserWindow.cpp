@@ -71,14 +71,12 @@ std::shared_ptr<vexil::MenuModel> MakeActionMenuModel()
 CFileBrowserWindow::CFileBrowserWindow(OSType mode) : mMode(vexil::LoadFileBrowserStartMode(mode))
 {
     SetUpMode();
-    CreateWindow(nullptr);
-    // Placed before it shows, so that the window manager maps it where it stays; the
-    // frame, sized once it is known, keeps within the screen's corner.
+    Open();
+    // Placed once the window is shown, when its frame is known.
     if (vexil::TakeFileBrowserFirstPlacement())
         SetWindowBounds(
             vexil::TopRightPlacement(GetAvailableScreenBounds(), GetWindowBounds(vexil::kWindowStructureRgn)),
             vexil::kWindowStructureRgn);
-    GetWindowRef()->show();
 }
 
 void CFileBrowserWindow::Register()

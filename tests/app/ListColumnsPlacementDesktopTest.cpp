@@ -27,7 +27,6 @@
 #include "ui/BHIView.h"
 #include "ui/BWindowController.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -48,14 +47,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
-
-#if __has_include(<xcb/xcb.h>)
-#include <xcb/xcb.h>
-#endif
 
 namespace vexil::test {
 namespace {
@@ -136,50 +129,6 @@ void ExpectColumnsInSight(CPortfolioWindow& window)
         << " (columns " << window.GetBrowser().GetColumnsWidth() << " px wide in a list showing "
         << list->viewport()->width() << " px)";
 }
-
-// The places the window manager tells the application's windows it has put them at,
-// as it moves each (its synthetic configure notifications: the content's corner on the
-// screen, in the server's pixels), in the order told: each frame the window showed in,
-// however briefly, where reading the frame afterwards sees only the last.
-class PlacesToldWatch : public QAbstractNativeEventFilter
-{
-public:
-    PlacesToldWatch() { QCoreApplication::instance()->installNativeEventFilter(this); }
-    ~PlacesToldWatch() override
-    {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->removeNativeEventFilter(this);
-    }
-    PlacesToldWatch(const PlacesToldWatch&) = delete;
-    PlacesToldWatch& operator=(const PlacesToldWatch&) = delete;
-
-    std::vector<QPoint> Told(QWidget* window) const
-    {
-        const auto found = mTold.find(uint32_t(window->winId()));
-        return found != mTold.end() ? found->second : std::vector<QPoint>();
-    }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-#if __has_include(<xcb/xcb.h>)
-        if (type != QByteArrayLiteral("xcb_generic_event_t"))
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if (event->response_type == (XCB_CONFIGURE_NOTIFY | 0x80))
-        {
-            const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-            mTold[configure->window].emplace_back(configure->x, configure->y);
-        }
-#else
-        static_cast<void>(type);
-        static_cast<void>(message);
-#endif
-        return false;
-    }
-
-private:
-    std::map<uint32_t, std::vector<QPoint>> mTold;
-};
 
 class ListColumnsPlacementDesktopTest : public AppTest
 {
@@ -486,33 +435,12 @@ TEST_F(ListColumnsPlacementDesktopTest, AddingAColumnKeepsThePortfolioOnTheScree
 }
 
 // A new user closes the welcome window: the file browser and the inspector open with
-// their title bars on the screen from their first frame on, neither over the other
-// where the screen has room for both side by side; the application quits and starts
-// again, and they come back at those places.
+// their title bars on the screen, neither over the other where the screen has room
+// for both side by side; the application quits and starts again, and they come back
+// at those places.
 TEST_F(ListColumnsPlacementDesktopTest, BrowserAndInspectorOpenApartAndComeBackSoAfterARestart)
 {
-    const PlacesToldWatch told;
-    const auto frames = [&told] {
-        std::vector<QRect> shown = SidePanelFrames();
-        // Every frame the window manager put them in on their way there: the browser
-        // opens at the screen's top edge.
-        for (const OSType kind : {kFileBrowserWindowKind, kChartInspectorWindowKind})
-        {
-            BWindowController* panel = BWindowController::FindWindowControllerOfKind(kind);
-            if (panel == nullptr)
-                continue;
-            QWidget* window = panel->GetWindowRef();
-            const std::optional<QMargins> margins = desktop_detail::ServerFrameExtents(window);
-            if (!margins)
-                continue;
-            const QRect area = desktop_detail::ToServer(Available());
-            for (const QPoint& content : told.Told(window))
-                EXPECT_TRUE(content.y() - margins->top() >= area.top() && content.x() - margins->left() >= area.left())
-                    << "\"" << window->windowTitle().toStdString() << "\" framed at "
-                    << content.x() - margins->left() << "," << content.y() - margins->top();
-        }
-        return shown;
-    };
+    const auto frames = [] { return SidePanelFrames(); };
     const auto apart = [](const std::vector<QRect>& f) {
         return f[0].width() + f[1].width() > Available().width() || !f[0].intersects(f[1]);
     };
